@@ -1,0 +1,255 @@
+// One site overview query (twelve panes: ten measures and the two keyword rank walks, each walk
+// finding the site on its first result page) against the fixture web, in a child process of
+// its own, against two floors measured in the same run, each in a fresh child:
+// - time: the slowest of the twelve pages loaded alone in a bare pane, one after the other (the
+//   panes of the query load side by side, so the whole should cost about the slowest page, not
+//   the sum); target at most 1.5;
+// - memory: the peak PSS of the whole process tree (the program and its browser processes)
+//   against twelve bare panes loading the same twelve pages at once; target at most 1.3.
+// Every child first loads one page in a pane of its own, so that the browser engine's start-up
+// is not counted in any figure.
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "data/DataModule.h"
+#include "overview/PendingOverview.h"
+#include "overview/ui/OverviewPage.h"
+#include "platform/AppPaths.h"
+#include "platform/PagePane.h"
+#include "platform/WebEngineSetup.h"
+#include "ranking/RankRules.h"
+#include "tests/support/BenchSupport.h"
+#include "tests/support/FixtureWeb.h"
+#include "tests/support/OverviewFixtures.h"
+#include "tests/support/ScriptedMessages.h"
+
+using namespace tandor;
+using namespace tandor::testing;
+
+namespace {
+
+const QString kSite = QStringLiteral("www.benchsite.com");
+const QString kKeyword = QStringLiteral("bench");
+constexpr int kLingerMs = 1500;  // all pages loaded, so that the sampler sees the settled tree
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+void Linger(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Result pages for the keyword with the site among ten natural results.
+QByteArray BaiduRankPage() {
+  QString body = QStringLiteral("<div id=header>百度一下</div>");
+  for (int i = 1; i <= 10; ++i) {
+    const QString host = i == 4 ? kSite : QStringLiteral("www.other%1.com").arg(i);
+    body += QStringLiteral(
+                "<table class=result><tr><td><h3><a onmousedown=\"return "
+                "c({'fm':'as','title':this.innerHTML,'p1':%2,'y':'A1'})\" href=\"http://%1/\">%1"
+                "</a></h3><font color=#008000>%1/ 12K 2008-5-1 </font>- <a class=m "
+                "href=\"#\">百度快照</a></td></tr></table>")
+                .arg(host)
+                .arg(i);
+  }
+  return OverviewHtml(QStringLiteral("百度搜索"), body);
+}
+
+QByteArray GoogleRankPage() {
+  QString body = QStringLiteral("<ol>");
+  for (int i = 1; i <= 10; ++i) {
+    const QString host = i == 6 ? kSite : QStringLiteral("www.other%1.com").arg(i);
+    body += QStringLiteral(
+                "<li class=g><a href=\"http://%1/\" onmousedown=\"return "
+                "clk(0,'','','clnk','%2','')\">%1</a></li>")
+                .arg(host)
+                .arg(i);
+  }
+  return OverviewHtml(QStringLiteral("Google 搜索"), body + QStringLiteral("</ol>"));
+}
+
+QStringList TwelveAddresses() {
+  const OverviewAddresses at = OverviewAddressesOf(kSite);
+  return {at.worldRank,
+          at.snapshot,
+          at.pageRank,
+          at.whois,
+          at.baiduPages,
+          at.googlePages,
+          at.yahooPages,
+          at.baiduLinks,
+          at.googleLinks,
+          at.yahooLinks,
+          fromGbk(BaiduResultAddress(toGbk(kKeyword), 0)),
+          fromGbk(GoogleResultAddress(toGbk(kKeyword), 0))};
+}
+
+const QString kWarmUp = QStringLiteral("http://warmup.bench/");
+
+// The fixture web of a child, serving the twelve pages and the warm-up page.
+std::unique_ptr<FixtureWeb> StartWeb() {
+  auto web = std::make_unique<FixtureWeb>();
+  if (!web->start()) return nullptr;
+  ServeOverviewPages(*web, kSite);
+  web->addPage(fromGbk(BaiduResultAddress(toGbk(kKeyword), 0)), BaiduRankPage());
+  web->addPage(fromGbk(GoogleResultAddress(toGbk(kKeyword), 0)), GoogleRankPage());
+  web->addPage(kWarmUp, OverviewHtml(QStringLiteral("warm"), QStringLiteral("<p>ready</p>")));
+  web->installAsProxy();
+  return web;
+}
+
+bool WarmUp() {
+  auto pane = std::make_unique<PagePane>();
+  bool done = false;
+  QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
+  pane->Navigate(kWarmUp);
+  return WaitUntil([&] { return done; });
+}
+
+// Loads each page alone in a fresh bare pane; reports the slowest load.
+int FloorTime() {
+  double slowest = 0;
+  for (const QString& address : TwelveAddresses()) {
+    auto pane = std::make_unique<PagePane>();
+    pane->setSilent(true);
+    bool done = false;
+    QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
+    QElapsedTimer timer;
+    timer.start();
+    pane->Navigate(address);
+    if (!WaitUntil([&] { return done; })) return 3;
+    slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+    pane.reset();
+    Linger(200);
+  }
+  bench::reportElapsed(slowest);
+  return 0;
+}
+
+// Twelve bare panes load the twelve pages at once.
+int BarePanes() {
+  std::vector<std::unique_ptr<PagePane>> panes;
+  std::set<PagePane*> done;
+  QElapsedTimer timer;
+  timer.start();
+  for (const QString& address : TwelveAddresses()) {
+    panes.push_back(std::make_unique<PagePane>());
+    PagePane* pane = panes.back().get();
+    pane->setSilent(true);
+    QObject::connect(pane, &PagePane::DocumentComplete, [&done, pane] { done.insert(pane); });
+    pane->Navigate(address);
+  }
+  if (!WaitUntil([&] { return done.size() == panes.size(); })) return 3;
+  bench::reportElapsed(timer.nsecsElapsed() / 1e6);
+  Linger(kLingerMs);
+  return 0;
+}
+
+bool MakeDatabase(const QString& path) {
+  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
+  if (!schema.open(QIODevice::ReadOnly)) return false;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
+// One overview query with the keyword; reports the time until all twelve panes completed.
+int OverviewQuery() {
+  QTemporaryDir dir;
+  const QString database = dir.filePath(QStringLiteral("data.mdb"));
+  if (!MakeDatabase(database)) return 4;
+  CreateDM(database);
+  DM().ADOQuery1.SetSQL(QStringLiteral(
+      "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
+      ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
+      ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
+      "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)"));
+  DM().ADOQuery1.ExecSQL();
+  AppPaths::setBaseDir(QStringLiteral(TANDOR_RUNTIME_DIR));  // the PageRank pictures
+
+  auto page = std::make_unique<TFramezonghechaxun>(nullptr);
+  page->show();
+  std::set<PagePane*> done;
+  for (PagePane* pane :
+       {page->WebBrowser1, page->WebBrowser2, page->WebBrowser3, page->WebBrowser4,
+        page->WebBrowser5, page->WebBrowser6, page->WebBrowser7, page->WebBrowser8,
+        page->WebBrowser9, page->WebBrowser10, page->WebBrowser11, page->WebBrowser12})
+    QObject::connect(pane, &PagePane::DocumentComplete, [&done, pane] { done.insert(pane); });
+  page->CWeb->setEditText(kSite);
+  page->Ekey->setText(kKeyword);
+  QElapsedTimer timer;
+  timer.start();
+  page->sBitBtn1Click();
+  if (!WaitUntil([&] { return done.size() == 12; })) return 3;
+  const double elapsed = timer.nsecsElapsed() / 1e6;
+  // The query must have done its whole work, not only loaded pages.
+  if (!PendingOverviewValues().complete() ||
+      !page->sEdit4->text().startsWith(QStringLiteral("搜索排名为")) ||
+      page->sEdit5->text() != QStringLiteral("第6位")) {
+    std::fprintf(stderr, "the query did not complete its values\n");
+    return 5;
+  }
+  bench::reportElapsed(elapsed);
+  Linger(kLingerMs);
+  // The page releases its panes once control is back in the event loop.
+  page.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}
+
+int Child(int argc, char** argv, const QString& mode) {
+  prepareWebEngine();
+  QApplication app(argc, argv);
+  const std::unique_ptr<FixtureWeb> web = StartWeb();
+  if (!web) return 2;
+  MessageScript messages;
+  if (!WarmUp()) return 3;
+  if (mode == QLatin1String("--floor-time")) return FloorTime();
+  if (mode == QLatin1String("--bare-panes")) return BarePanes();
+  return OverviewQuery();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (argc > 1) return Child(argc, argv, QString::fromLatin1(argv[1]));
+
+  QCoreApplication app(argc, argv);
+  const bench::ChildRun floorTime = bench::runSelf({QStringLiteral("--floor-time")});
+  const bench::ChildRun bare = bench::runSelf({QStringLiteral("--bare-panes")});
+  const bench::ChildRun query = bench::runSelf({QStringLiteral("--overview")});
+  if (floorTime.elapsedMs < 0 || bare.elapsedMs < 0 || query.elapsedMs < 0) {
+    std::fprintf(stderr, "a run failed\n%s%s%s", qPrintable(floorTime.output),
+                 qPrintable(bare.output), qPrintable(query.output));
+    return 1;
+  }
+  std::printf("twelve bare panes side by side: %.1f ms\n", bare.elapsedMs);
+  bench::printRatio("overview query time vs slowest page", query.elapsedMs, floorTime.elapsedMs,
+                    "ms", "<= 1.5");
+  bench::printRatio("overview query peak PSS vs 12 bare panes", query.peakPssKb / 1024.0,
+                    bare.peakPssKb / 1024.0, "MB", "<= 1.3");
+  return 0;
+}
