@@ -2,9 +2,10 @@
 // Shared by the benchmark programs: a run of this same program in another mode as a child
 // process, with its wall time (as the child reports it) and the peak proportional set size of the
 // child's whole process tree, browser processes included, sampled while it runs.
+#include <sys/types.h>
+
 #include <QString>
 #include <QStringList>
-#include <sys/types.h>
 
 namespace tandor::bench {
 
@@ -19,6 +20,9 @@ struct ChildRun {
 
 // Runs the current executable with the given arguments and waits for it to end.
 ChildRun runSelf(const QStringList& arguments, int timeoutMs = 300000);
+// As runSelf, but a child that failed ends the benchmark: its output goes to stderr and the
+// program exits with 1, so that no figure is printed from a run that measured nothing.
+ChildRun runSelfOrExit(const QStringList& arguments, int timeoutMs = 300000);
 
 // Writes the line the parent reads.
 void reportElapsed(double milliseconds);
