@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "app/AboutBox.h"
-#include "app/AppWindows.h"
+#include "platform/ui/AppWindows.h"
 #include "app/Automation.h"
 #include "app/MainForm.h"
 #include "data/DataModule.h"

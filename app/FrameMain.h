@@ -1,6 +1,6 @@
 #pragma once
 // The home page: one browser pane showing the maker's news page.
-#include "app/ToolPage.h"
+#include "platform/ui/ToolPage.h"
 
 class QWebEngineView;
 

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "app/AppWindows.h"
+#include "platform/ui/AppWindows.h"
 #include "app/FrameMain.h"
 #include "app/NavigationPanels.h"
 #include "data/DataModule.h"
@@ -43,11 +43,6 @@ void showModally(QDialog* dialog) {
 }
 
 }  // namespace
-
-AppWindows& appWindows() {
-  static AppWindows windows;
-  return windows;
-}
 
 TMainForm* MainForm() { return gMainForm; }
 

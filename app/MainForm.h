@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <type_traits>
 
-#include "app/ToolPage.h"
+#include "platform/ui/ToolPage.h"
 
 
 class QMenu;

@@ -121,13 +121,12 @@ PagePane::PagePane(QObject* parent)
     timeLimitTimer_.start(timeLimitMs_);
   });
   connect(&timeLimitTimer_, &QTimer::timeout, this, [this] {
-    if (!loading_) return;
-    // Stop the load and report what the pane holds; the loadFinished(false) that the stop may
-    // raise is ignored because the serial has been consumed.
-    const quint64 serial = serial_;
+    if (!loading_ && !readsPending_) return;
+    // The loadFinished(false) that the stop may raise is ignored: the load is over.
     loading_ = false;
+    readsPending_ = 0;
     page_->triggerAction(QWebEnginePage::Stop);
-    takeReads(serial);
+    reportNotLoaded(QStringLiteral("time limit"));
   });
   connect(page_, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl&, QAuthenticator* auth) {
@@ -164,15 +163,40 @@ void PagePane::Navigate(const QString& url) {
 
 QString PagePane::currentUrl() const { return page_->url().toString(); }
 
-void PagePane::onLoadFinished(bool) {
+QString PagePane::notOpenedText() { return QStringLiteral("页面无法打开"); }
+
+void PagePane::stop() {
+  loading_ = false;
+  readsPending_ = 0;
+  ++serial_;
+  timeLimitTimer_.stop();
+  page_->triggerAction(QWebEnginePage::Stop);
+}
+
+void PagePane::onLoadFinished(bool ok) {
   if (!loading_) return;  // not ours: a load that the time limit already reported
   loading_ = false;
-  timeLimitTimer_.stop();
+  if (!ok) {
+    timeLimitTimer_.stop();
+    reportNotLoaded(QStringLiteral("network error"));
+    return;
+  }
   takeReads(serial_);
 }
 
-void PagePane::takeReads(quint64 serial) {
+void PagePane::reportNotLoaded(const QString& reason) {
   timeLimitTimer_.stop();
+  ++serial_;  // a read still under way belongs to the abandoned load
+  loaded_ = false;
+  failureReason_ = reason;
+  documentText_.clear();
+  documentMarkup_.clear();
+  bodyText_.clear();
+  bodyMarkup_.clear();
+  emit DocumentComplete(this);
+}
+
+void PagePane::takeReads(quint64 serial) {
   readsPending_ = serial;
   QPointer<PagePane> self(this);
   page_->runJavaScript(QString::fromLatin1(kReadScript), QWebEngineScript::ApplicationWorld,
@@ -187,6 +211,9 @@ void PagePane::takeReads(quint64 serial) {
                          self->documentMarkup_ = read(1);
                          self->bodyText_ = read(2);
                          self->bodyMarkup_ = read(3);
+                         self->timeLimitTimer_.stop();
+                         self->loaded_ = true;
+                         self->failureReason_.clear();
                          emit self->DocumentComplete(self);
                        });
 }

@@ -3,6 +3,12 @@
 // finished loading, takes its four reads in one script run and converts them to GBK before it
 // raises DocumentComplete. Handlers therefore read synchronously. A pane needs no widget; a
 // visible one is shown through a view that a window puts around page().
+//
+// Every load ends with an outcome: DocumentComplete fires once per Navigate, and loaded() tells
+// whether the page arrived and was read. A page that does not load and get read within the time
+// limit (a host that never answers, a script that never yields, a page that reloads itself without
+// end, a renderer that hangs or dies) ends as not loaded, with empty reads. Readers must never take
+// such a page for a value: they show notOpenedText() or their own wording instead.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -32,13 +38,23 @@ class PagePane : public QObject {
   void setRefuseNewWindows(bool refuse);
   bool refusesNewWindows() const { return refuseNewWindows_; }
 
-  // A load that has not finished after this long is stopped and reported complete with whatever
-  // the pane holds.
+  // A load that has not finished and been read this long after its request left the pane's queue
+  // is stopped and reported complete as not loaded.
   void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
   int timeLimit() const { return timeLimitMs_; }
   static void setDefaultTimeLimit(int milliseconds);
 
-  // The reads of the last completed load, GBK.
+  // Whether the last completed load gave a page that was read. False also before the first load.
+  bool loaded() const { return loaded_; }
+  // Why the last load did not give a page (empty when it did), for messages and tests.
+  const QString& failureReason() const { return failureReason_; }
+  // What a field or row shows for a page that could not be opened.
+  static QString notOpenedText();
+
+  // Stops the current load, if any, without reporting it: no DocumentComplete follows.
+  void stop();
+
+  // The reads of the last completed load, GBK; empty when it did not load.
   const std::string& ReadDocumentText() const { return documentText_; }
   const std::string& ReadDocumentMarkup() const { return documentMarkup_; }
   const std::string& ReadBodyText() const { return bodyText_; }
@@ -62,6 +78,7 @@ class PagePane : public QObject {
  private:
   void onLoadFinished(bool ok);
   void takeReads(quint64 serial);
+  void reportNotLoaded(const QString& reason);
 
   PaneWebPage* page_;
   QTimer timeLimitTimer_;
@@ -69,6 +86,8 @@ class PagePane : public QObject {
   bool silent_ = false;
   bool refuseNewWindows_ = false;
   bool loading_ = false;
+  bool loaded_ = false;
+  QString failureReason_;
   quint64 serial_ = 0;        // one number per Navigate, so a stale read is dropped
   quint64 readsPending_ = 0;  // serial whose reads are being taken, 0 when none
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;

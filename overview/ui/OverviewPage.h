@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ToolPage.h"
+#include "platform/ui/ToolPage.h"
 #include "overview/OverviewRankRules.h"
 #include "overview/PendingOverview.h"
 #include "overview/SiteMetrics.h"

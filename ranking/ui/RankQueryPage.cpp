@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <stdexcept>
 
-#include "app/AppWindows.h"
+#include "platform/ui/AppWindows.h"
 #include "data/DataModule.h"
 #include "data/ui/SitePicker.h"
 #include "pages/TextHelpers.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/ToolPage.h"
+#include "platform/ui/ToolPage.h"
 
 namespace tandor {
 
