@@ -166,7 +166,7 @@ void TMainForm::buildMenu() {
   addMenuItem(n2, QStringLiteral("N16"), QStringLiteral("查询功能"))->setEnabled(false);
   addMenuSeparator(n2, QStringLiteral("N17"));
   QAction* n9 = addMenuItem(n2, QStringLiteral("N9"), QStringLiteral("关键字排名查询"));
-  addMenuItem(n2, QStringLiteral("N10"), QStringLiteral("相关关键词查询"));
+  QAction* n10 = addMenuItem(n2, QStringLiteral("N10"), QStringLiteral("相关关键词查询"));
   QAction* n11 = addMenuItem(n2, QStringLiteral("N11"), QStringLiteral("网站信息综合查询"));
   addMenuItem(n2, QStringLiteral("N12"), QStringLiteral("友情链接批量检查"));
   addMenuItem(n2, QStringLiteral("N13"), QStringLiteral("百度最近收录查询"));
@@ -187,6 +187,8 @@ void TMainForm::buildMenu() {
   connect(n8, &QAction::triggered, this, &QWidget::close);
   connect(n20, &QAction::triggered, this, [this] { openSiteManager(); });
   connect(n9, &QAction::triggered, this, [this] { runCommand([this] { OpenRankPage(); }); });
+  connect(n10, &QAction::triggered, this,
+          [this] { runCommand([this] { OpenRelatedKeywordsPage(); }); });
   connect(n11, &QAction::triggered, this, [this] { runCommand([this] { OpenOverviewPage(); }); });
   connect(seo1, &QAction::triggered, this, [this] { openAboutBox(); });
   connect(seo2, &QAction::triggered, this,

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "overview/ui/OverviewPage.h"
 #include "ranking/ui/RankQueryPage.h"
+#include "tools/ui/RelatedKeywordsPage.h"
 
 namespace tandor {
 
@@ -10,7 +11,7 @@ void TMainForm::OpenRankPage(QToolButton* enable) { OpenToolPage<TFrame_guanjian
 void TMainForm::OpenOverviewPage(QToolButton* enable) {
   OpenToolPage<TFramezonghechaxun>(enable);
 }
-void TMainForm::OpenRelatedKeywordsPage() {}
+void TMainForm::OpenRelatedKeywordsPage() { OpenToolPage<TFrame_BDzhishu>(); }
 void TMainForm::OpenFriendLinkPage() {}
 void TMainForm::OpenRecentIndexingPage() {}
 void TMainForm::OpenSpiderViewPage() {}

@@ -1,26 +1,28 @@
 #include "platform/ui/ReportList.h"
 
 #include <QHeaderView>
-#include <QSet>
 #include <QStyledItemDelegate>
 
 namespace tandor {
 namespace {
 
-// Centres the text of the chosen columns, whoever adds the rows.
-class CentredColumns final : public QStyledItemDelegate {
+// Centres and colours the text of the chosen columns, whoever adds the rows.
+class ColumnLook final : public QStyledItemDelegate {
  public:
-  CentredColumns(QSet<int> columns, QObject* parent)
+  ColumnLook(std::vector<ListColumn> columns, QObject* parent)
       : QStyledItemDelegate(parent), columns_(std::move(columns)) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (columns_.contains(index.column())) option->displayAlignment = Qt::AlignCenter;
+    if (index.column() < 0 || static_cast<size_t>(index.column()) >= columns_.size()) return;
+    const ListColumn& column = columns_[static_cast<size_t>(index.column())];
+    if (column.centred) option->displayAlignment = Qt::AlignCenter;
+    if (column.colour.isValid()) option->palette.setColor(QPalette::Text, column.colour);
   }
 
  private:
-  QSet<int> columns_;
+  std::vector<ListColumn> columns_;
 };
 
 }  // namespace
@@ -28,18 +30,14 @@ class CentredColumns final : public QStyledItemDelegate {
 void configureReportList(QTreeWidget& list, const std::vector<ListColumn>& columns) {
   list.setColumnCount(static_cast<int>(columns.size()));
   QStringList titles;
-  QSet<int> centred;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    titles << columns[i].title;
-    if (columns[i].centred) centred.insert(static_cast<int>(i));
-  }
+  for (const ListColumn& column : columns) titles << column.title;
   list.setHeaderLabels(titles);
   for (size_t i = 0; i < columns.size(); ++i) {
     list.setColumnWidth(static_cast<int>(i), columns[i].width);
     if (columns[i].centred)
       list.headerItem()->setTextAlignment(static_cast<int>(i), Qt::AlignCenter);
   }
-  list.setItemDelegate(new CentredColumns(centred, &list));
+  list.setItemDelegate(new ColumnLook(columns, &list));
   list.setRootIsDecorated(false);
   list.setUniformRowHeights(true);
   list.setSelectionBehavior(QAbstractItemView::SelectRows);

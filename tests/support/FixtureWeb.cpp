@@ -21,7 +21,7 @@ struct FixtureWeb::State {
   mutable QMutex mutex;
   QString root;
   std::map<QString, FixtureResponse> pages;
-  QStringList requests;
+  QList<RecordedRequest> requests;
   quint16 port = 0;
 
   std::optional<FixtureResponse> find(const QString& key) const {
@@ -87,37 +87,54 @@ class FixtureWeb::Worker : public QObject {
       buffer += socket->readAll();
       const qsizetype end = buffer.indexOf("\r\n\r\n");
       if (end < 0) return;
-      const QByteArray head = buffer.left(end);
+      RecordedRequest request = parseHead(buffer.left(end));
+      const qsizetype bodyLength = request.header("content-length").toLongLong();
+      if (buffer.size() < end + 4 + bodyLength) return;
+      request.body = buffer.mid(end + 4, bodyLength);
       buffers_.remove(socket);
       disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-      answer(socket, head);
+      answer(socket, std::move(request));
     });
     connect(socket, &QObject::destroyed, this, [this, socket] { buffers_.remove(socket); });
   }
 
-  void answer(QTcpSocket* socket, const QByteArray& head) {
-    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-    if (requestLine.size() < 2 || requestLine[0] == "CONNECT") {
+  static RecordedRequest parseHead(const QByteArray& head) {
+    RecordedRequest request;
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      const qsizetype colon = lines[i].indexOf(':');
+      if (colon > 0)
+        request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    return request;
+  }
+
+  void answer(QTcpSocket* socket, RecordedRequest request) {
+    if (request.target.isEmpty() || request.method == "CONNECT") {
       reply(socket, {"", "text/plain", 501, 0, false});
       return;
     }
-    QString target = QString::fromLatin1(requestLine[1]);
-    if (target.startsWith(QLatin1Char('/'))) {
-      // A direct request: the host comes from the Host header.
-      for (const QByteArray& line : head.split('\n')) {
-        if (line.toLower().startsWith("host:"))
-          target = QString::fromLatin1(line.mid(5).trimmed()) + target;
-      }
-    }
+    QString target = QString::fromLatin1(request.target);
+    // A direct request: the host comes from the Host header.
+    if (target.startsWith(QLatin1Char('/')))
+      target = QString::fromLatin1(request.header("host")) + target;
     const QString key = FixtureWeb::keyOf(target);
+    request.key = key;
     {
       QMutexLocker lock(&state_->mutex);
-      state_->requests << key;
+      state_->requests << std::move(request);
     }
     const std::optional<FixtureResponse> found = state_->find(key);
     FixtureResponse response =
         found ? *found : FixtureResponse{"<html><body>not found</body></html>", "text/html", 404, 0, false};
     if (response.neverAnswer) return;  // the socket stays open until the client gives up
+    if (response.hangUp) {
+      socket->disconnectFromHost();
+      return;
+    }
     if (response.delayMs > 0) {
       QPointer<QTcpSocket> guard(socket);
       QTimer::singleShot(response.delayMs, this, [this, guard, response] {
@@ -208,7 +225,20 @@ void FixtureWeb::answerSlowly(const QString& address, int delayMs) {
   state_->pages[key].delayMs = delayMs;
 }
 
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+  for (const auto& [field, value] : headers) {
+    if (field.compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return {};
+}
+
 QStringList FixtureWeb::requests() const {
+  QStringList keys;
+  for (const RecordedRequest& request : recordedRequests()) keys << request.key;
+  return keys;
+}
+
+QList<RecordedRequest> FixtureWeb::recordedRequests() const {
   QMutexLocker lock(&state_->mutex);
   return state_->requests;
 }

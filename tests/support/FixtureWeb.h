@@ -4,9 +4,11 @@
 // an address never answer or answer slowly. It runs on a thread of its own, so it keeps
 // answering while the GUI thread is busy in a handler.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class QThread;
 
@@ -18,6 +20,20 @@ struct FixtureResponse {
   int status = 200;
   int delayMs = 0;           // answer after this long
   bool neverAnswer = false;  // keep the connection open and say nothing
+  bool hangUp = false;       // close the connection without a word
+};
+
+// One request as it arrived: the method, the request target with its escapes as sent (the whole
+// address when it came through the proxy), the header lines and the body.
+struct RecordedRequest {
+  QByteArray method;
+  QByteArray target;
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+  QString key;  // as requests() lists it
+
+  // The value of the first header of that name, compared without regard to case.
+  QByteArray header(const QByteArray& name) const;
 };
 
 class FixtureWeb {
@@ -45,6 +61,9 @@ class FixtureWeb {
   // Every request so far, as "host/path?query" (decoded), in arrival order.
   QStringList requests() const;
   QStringList requestsTo(const QString& hostAndPathPrefix) const;
+  // Every request so far with all that arrived, in arrival order. A request with a body is
+  // answered once the whole body (Content-Length) has arrived, from the same pages as any other.
+  QList<RecordedRequest> recordedRequests() const;
   void clearRequests();
 
   // Points this process at the proxy: http_proxy for everything started later (child processes

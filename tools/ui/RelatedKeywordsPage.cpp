@@ -1,0 +1,284 @@
+#include "tools/ui/RelatedKeywordsPage.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/AppPaths.h"
+#include "platform/Gbk.h"
+#include "platform/HttpRequest.h"
+#include "platform/MessageService.h"
+#include "platform/PagePane.h"
+#include "platform/ui/ReportList.h"
+
+namespace tandor {
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kRelatedQuery = QStringLiteral("相关关键字查询");
+const QString kIndexQuery = QStringLiteral("关键字指数查询");
+
+QLabel* label(QWidget* parent, const QString& text, const QRect& bounds) {
+  auto* widget = new QLabel(text, parent);
+  widget->setGeometry(bounds);
+  return widget;
+}
+
+QPushButton* largeButton(QWidget* parent, const char* name, const QString& caption,
+                         const QRect& bounds) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(bounds);
+  return button;
+}
+
+void tellFailure(const QString& query, const QString& reason) {
+  MessageService::instance().information(query + QStringLiteral("失败：") + reason, kCaption);
+}
+
+std::string bytesOf(const QByteArray& body) {
+  return std::string(body.constData(), static_cast<size_t>(body.size()));
+}
+
+void loadFile(PagePane* pane, const QString& path) {
+  pane->Navigate(QUrl::fromLocalFile(path).toString());
+}
+
+}  // namespace
+
+TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
+  setObjectName(QStringLiteral("Frame_BDzhishu"));
+  resize(595, 518);
+  auto* title = label(this, QStringLiteral("百度相关关键字及指数查询"), QRect(12, 6, 400, 26));
+  QFont heading = title->font();
+  heading.setPixelSize(18);
+  heading.setBold(true);
+  title->setFont(heading);
+
+  label(this, QStringLiteral("请输入关键字："), QRect(12, 46, 96, 22));
+  Ekey = new QLineEdit(this);
+  Ekey->setObjectName(QStringLiteral("Ekey"));
+  Ekey->setGeometry(108, 46, 200, 22);
+  sBitBtn1 =
+      largeButton(this, "sBitBtn1", QStringLiteral("查询相关关键字"), QRect(320, 40, 128, 34));
+  sBitBtn2 =
+      largeButton(this, "sBitBtn2", QStringLiteral("关键字指数查询"), QRect(457, 40, 128, 34));
+
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->setGeometry(12, 86, 372, 420);
+  const QStringList titles = {QStringLiteral("序号"), QStringLiteral("相关关键字"),
+                              QStringLiteral("搜索量"), QStringLiteral("指数查看")};
+  const int widths[] = {45, 120, 60, 120};
+  std::vector<ListColumn> columns;
+  for (int i = 0; i < titles.size(); ++i)
+    columns.push_back({titles[i], widths[i], i > 0, ListView1CustomDrawSubItem(i)});
+  configureReportList(*ListView1, columns);
+  QPalette purple = ListView1->palette();
+  purple.setColor(QPalette::Text, QColor(0x80, 0x00, 0x80));
+  ListView1->setPalette(purple);
+  ListView1->header()->setSectionsClickable(true);
+  ListView1->viewport()->installEventFilter(this);
+
+  bsSkinListView2 = new QTreeWidget(this);
+  bsSkinListView2->setObjectName(QStringLiteral("bsSkinListView2"));
+  bsSkinListView2->setGeometry(392, 86, 193, 420);
+  configureReportList(*bsSkinListView2,
+                      {{QStringLiteral("日期"), 90}, {QStringLiteral("用户关注度"), 90, true}});
+
+  sPanel1 = new QLabel(QStringLiteral("正在获取相关关键字列表，请稍等..."), this);
+  sPanel1->setObjectName(QStringLiteral("sPanel1"));
+  sPanel1->setGeometry(110, 230, 376, 48);
+  sPanel1->setAlignment(Qt::AlignCenter);
+  sPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  sPanel1->setAutoFillBackground(true);
+  sPanel1->hide();
+
+  // The panes render the local files and are never seen. The files hold the service's bytes
+  // unchanged, without a declared code page, so they are read as GBK.
+  WebBrowser2 = new PagePane(this);
+  WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
+  WebBrowser3 = new PagePane(this);
+  WebBrowser3->setObjectName(QStringLiteral("WebBrowser3"));
+  for (PagePane* pane : {WebBrowser2, WebBrowser3}) {
+    pane->setSilent(true);
+    pane->setRefuseNewWindows(true);
+    pane->page()->settings()->setDefaultTextEncoding(QStringLiteral("GBK"));
+  }
+
+  auto command = [this](void (TFrame_BDzhishu::*handler)()) {
+    return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };
+  };
+  connect(WebBrowser2, &PagePane::DocumentComplete, this,
+          command(&TFrame_BDzhishu::WebBrowser2DocumentComplete));
+  connect(WebBrowser3, &PagePane::DocumentComplete, this,
+          command(&TFrame_BDzhishu::WebBrowser3DocumentComplete));
+  connect(sBitBtn1, &QPushButton::clicked, this, command(&TFrame_BDzhishu::sBitBtn1Click));
+  connect(sBitBtn2, &QPushButton::clicked, this, command(&TFrame_BDzhishu::sBitBtn2Click));
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { runCommand([this, column] { ListView1ColumnClick(column); }); });
+}
+
+TFrame_BDzhishu::~TFrame_BDzhishu() {
+  // A pane may be in the middle of reporting its completion (the page can go while a handler
+  // lets events run), so the panes are stopped, cut off from the page and released once control
+  // is back in the event loop.
+  for (PagePane* pane : {WebBrowser2, WebBrowser3}) {
+    disconnect(pane, nullptr, this, nullptr);
+    pane->stop();
+    pane->setParent(nullptr);
+    pane->deleteLater();
+  }
+}
+
+QString TFrame_BDzhishu::RelatedKeywordsFile() { return AppPaths::beside(QStringLiteral("zhishu.htm")); }
+
+QString TFrame_BDzhishu::AttentionIndexFile() { return AppPaths::beside(QStringLiteral("temp.htm")); }
+
+QColor TFrame_BDzhishu::ListView1CustomDrawSubItem(int column) {
+  if (column == 1) return QColor(0xff, 0x00, 0x00);
+  if (column == 2) return QColor(0x80, 0x00, 0x80);
+  return QColor(0x00, 0x00, 0x00);
+}
+
+bool TFrame_BDzhishu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    runCommand([this] { ListView1DblClick(); });
+  }
+  return ToolPage::eventFilter(watched, event);
+}
+
+bool TFrame_BDzhishu::pumpMessages() {
+  QPointer<TFrame_BDzhishu> self(this);
+  QCoreApplication::processEvents();
+  return !self.isNull();
+}
+
+void TFrame_BDzhishu::writeScratch(const QString& path, const std::string& markup) {
+  const QString error = WriteScratchPage(path, markup);
+  if (!error.isEmpty())
+    throw std::runtime_error(
+        QStringLiteral("无法写入文件 %1：%2").arg(path, error).toStdString());
+}
+
+void TFrame_BDzhishu::sBitBtn1Click() {
+  const QString keyword = Ekey->text();
+  if (keyword.isEmpty()) {
+    ListView1->clear();
+    MessageService::instance().information(QStringLiteral("对不起，关键字不能为空！"), kCaption);
+    Ekey->setFocus();
+    return;
+  }
+  sPanel1->show();
+  sPanel1->raise();
+  QPointer<TFrame_BDzhishu> self(this);
+  const HttpResponse response =
+      SendHttpRequest(KeywordIndexRequest(KeywordIndexQuery::RelatedKeywords, keyword));
+  if (!self) return;
+  if (!response.ok()) {
+    // The list keeps the rows of the last query that succeeded.
+    sPanel1->hide();
+    tellFailure(kRelatedQuery, response.error);
+    return;
+  }
+  ListView1->clear();
+  const std::string markup = RewriteRelatedKeywords(bytesOf(response.body));
+  if (!pumpMessages()) return;
+  try {
+    writeScratch(RelatedKeywordsFile(), markup);
+  } catch (...) {
+    sPanel1->hide();
+    throw;
+  }
+  if (!pumpMessages()) return;
+  loadFile(WebBrowser2, RelatedKeywordsFile());
+  if (!pumpMessages()) return;
+  sPanel1->hide();
+}
+
+void TFrame_BDzhishu::WebBrowser2DocumentComplete() {
+  if (!WebBrowser2->loaded()) {
+    sPanel1->hide();
+    tellFailure(kRelatedQuery, PagePane::notOpenedText());
+    return;
+  }
+  ListView1->clear();
+  const quint64 fill = ++relatedFill_;
+  const std::vector<RelatedKeywordRow> rows = ExtractRelatedKeywords(WebBrowser2->ReadDocumentText());
+  int n = 0;
+  for (const RelatedKeywordRow& row : rows) {
+    ++n;
+    new QTreeWidgetItem(ListView1, {QString::number(n), fromGbk(row.keyword),
+                                    fromGbk(row.volume), QStringLiteral("双击显示指数")});
+    // A query that started meanwhile and filled the list again has the list to itself.
+    if (!pumpMessages() || fill != relatedFill_) return;
+  }
+  sPanel1->hide();
+}
+
+void TFrame_BDzhishu::sBitBtn2Click() { queryAttentionIndex(Ekey->text()); }
+
+void TFrame_BDzhishu::ListView1DblClick() {
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = ListView1->topLevelItem(i);
+    if (row->isSelected()) {
+      queryAttentionIndex(row->text(1));
+      return;
+    }
+  }
+}
+
+void TFrame_BDzhishu::queryAttentionIndex(const QString& keyword) {
+  QPointer<TFrame_BDzhishu> self(this);
+  const HttpResponse response =
+      SendHttpRequest(KeywordIndexRequest(KeywordIndexQuery::AttentionIndex, keyword));
+  if (!self) return;
+  if (!response.ok()) {
+    tellFailure(kIndexQuery, response.error);
+    return;
+  }
+  writeScratch(AttentionIndexFile(), RewriteKeywordIndex(bytesOf(response.body)));
+  loadFile(WebBrowser3, AttentionIndexFile());
+}
+
+void TFrame_BDzhishu::WebBrowser3DocumentComplete() {
+  if (!WebBrowser3->loaded()) {
+    tellFailure(kIndexQuery, PagePane::notOpenedText());
+    return;
+  }
+  bsSkinListView2->clear();
+  for (const AttentionIndexRow& row : ExtractAttentionIndex(WebBrowser3->ReadDocumentText()))
+    new QTreeWidgetItem(bsSkinListView2, {fromGbk(row.date), fromGbk(row.value)});
+}
+
+void TFrame_BDzhishu::ListView1ColumnClick(int column) {
+  const bool ascending = RelatedKeywordsSortDirection().next();
+  struct Row {
+    std::string key;
+    QTreeWidgetItem* item;
+    bool selected;
+  };
+  std::vector<Row> rows;
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = ListView1->topLevelItem(i);
+    rows.push_back({toGbk(item->text(column)), item, item->isSelected()});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [ascending](const Row& a, const Row& b) {
+    const int order = CompareListText(a.key, b.key);
+    return ascending ? order < 0 : order > 0;
+  });
+  ListView1->invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> sorted;
+  for (const Row& row : rows) sorted << row.item;
+  ListView1->addTopLevelItems(sorted);
+  for (const Row& row : rows) row.item->setSelected(row.selected);
+}
+
+}  // namespace tandor
