@@ -34,6 +34,18 @@ void DropThrough(std::string_view& text, std::string_view marker) {
   text.remove_prefix(std::min(position + 1, text.size()));
 }
 
+// The text after the last occurrence of mark (character search), or all of it when there is
+// none. A date cut from the index text may begin with the second "[begin]" of a "trf" row, and
+// the browser puts the tokens that stand between table rows, with the text of the table's header,
+// in front of the table, so that the first cut reaches back over all of them: the date is what
+// follows the last "[begin]".
+std::string AfterLastMark(const std::string& text, std::string_view mark) {
+  std::string_view rest = text;
+  for (size_t at = CharSearch(rest, mark); at != 0; at = CharSearch(rest, mark))
+    rest.remove_prefix(at - 1 + mark.size());
+  return std::string(rest);
+}
+
 }  // namespace
 
 QByteArray KeywordOnTheWire(const QString& keyword) {
@@ -109,7 +121,7 @@ std::vector<AttentionIndexRow> ExtractAttentionIndex(std::string_view renderedTe
   std::string_view text = renderedText;
   for (;;) {
     const bool moreRows = CharSearch(text, "[end]") != 0;
-    AttentionIndexRow row{ReplaceAll(CopyBetweenMarkers(text, "[begin]", "[end1]"), "[begin]", ""),
+    AttentionIndexRow row{AfterLastMark(CopyBetweenMarkers(text, "[begin]", "[end1]"), "[begin]"),
                           CopyBetweenMarkers(text, "[begin1]", "[end]")};
     if (row.value.empty()) break;
     rows.push_back(std::move(row));

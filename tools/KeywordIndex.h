@@ -39,7 +39,7 @@ struct RelatedKeywordRow {
 std::vector<RelatedKeywordRow> ExtractRelatedKeywords(std::string_view renderedText);
 
 struct AttentionIndexRow {
-  std::string date;  // GBK, exactly as cut, every "[begin]" removed
+  std::string date;  // GBK, as cut, from its last "[begin]" on
   std::string value;
 };
 // The rows of the rendered index file: one per "[end]", ending at the first pass whose value is

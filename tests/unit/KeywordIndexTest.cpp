@@ -124,6 +124,11 @@ TEST(KeywordIndexTest, AttentionIndexRowsFromRenderedText) {
        gbk("日期\t用户关注度") + "\n[begin][begin]2008-05-01[end1]\t[begin1]100[end]\n"
        "[begin]2008-05-02[end1]\t[begin1]200[end]\n",
        {{"2008-05-01", "100"}, {"2008-05-02", "200"}}},
+      {"tokens and the header put in front of the table by the browser",
+       "[kaishi][begin][kaishi] [kaishi][begin][kaishi]\n" + gbk("日期\t用户关注度") +
+           "\n[begin]2008-05-01[end1]\t[begin1]100[end]\n[begin]2008-05-02[end1]\t[begin1]200"
+           "[end]\n[begin]2008-05-03[end1]\t[begin1]300[end]",
+       {{"2008-05-01", "100"}, {"2008-05-02", "200"}, {"2008-05-03", "300"}}},
       {"rows stop at the first empty value",
        "[begin]a[end1][begin1]1[end] [begin]b[end1][begin1][end] [begin]c[end1][begin1]3[end]",
        {{"a", "1"}}},

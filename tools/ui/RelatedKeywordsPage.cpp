@@ -80,6 +80,7 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
   for (int i = 0; i < titles.size(); ++i)
     columns.push_back({titles[i], widths[i], i > 0, ListView1CustomDrawSubItem(i)});
   configureReportList(*ListView1, columns);
+  ListView1->header()->setStretchLastSection(false);
   QPalette purple = ListView1->palette();
   purple.setColor(QPalette::Text, QColor(0x80, 0x00, 0x80));
   ListView1->setPalette(purple);
@@ -91,6 +92,7 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
   bsSkinListView2->setGeometry(392, 86, 193, 420);
   configureReportList(*bsSkinListView2,
                       {{QStringLiteral("日期"), 90}, {QStringLiteral("用户关注度"), 90, true}});
+  bsSkinListView2->header()->setStretchLastSection(false);
 
   sPanel1 = new QLabel(QStringLiteral("正在获取相关关键字列表，请稍等..."), this);
   sPanel1->setObjectName(QStringLiteral("sPanel1"));
