@@ -1,9 +1,11 @@
 #include "platform/HttpRequest.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -13,6 +15,14 @@ namespace {
 int& timeLimitSetting() {
   static int milliseconds = 30000;
   return milliseconds;
+}
+
+// One manager for the whole program, released with the application: it keeps what it learnt
+// about the proxy and open connections from one request to the next.
+QNetworkAccessManager& network() {
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+  return *manager;
 }
 
 QString statusError(int status, const QByteArray& reason) {
@@ -28,13 +38,12 @@ int HttpRequest::defaultTimeLimit() { return timeLimitSetting(); }
 void HttpRequest::setDefaultTimeLimit(int milliseconds) { timeLimitSetting() = milliseconds; }
 
 HttpResponse SendHttpRequest(const HttpRequest& request) {
-  QNetworkAccessManager network;
   QNetworkRequest outgoing(request.url);
   for (const auto& [name, value] : request.headers) outgoing.setRawHeader(name, value);
 
   QNetworkReply* reply = request.body.isEmpty()
-                             ? network.sendCustomRequest(outgoing, request.method)
-                             : network.sendCustomRequest(outgoing, request.method, request.body);
+                             ? network().sendCustomRequest(outgoing, request.method)
+                             : network().sendCustomRequest(outgoing, request.method, request.body);
   const std::unique_ptr<QNetworkReply> owned(reply);
 
   QEventLoop loop;

@@ -1,6 +1,10 @@
 #include "tools/KeywordIndex.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <utility>
 
@@ -150,19 +154,24 @@ SortToggle& RelatedKeywordsSortDirection() {
 }
 
 QString WriteScratchPage(const QString& path, std::string_view markup) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  // The page goes into a new file beside the old one, which then takes the old one's name in one
+  // step. Scratch pages need not survive a power cut, so nothing waits for the disk.
+  QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+  if (!file.open()) return file.errorString();
   const auto size = static_cast<qint64>(markup.size());
   const bool written =
       file.write(markup.data(), size) == size && file.write("\r\n", 2) == 2 && file.flush();
   // A write that the disk cuts short (full, or over a size limit) is not always reported as an
   // error, so the size of what arrived is checked too.
-  if (!written || file.size() != size + 2) {
-    const QString error = written ? QStringLiteral("写入不完整（磁盘已满？）") : file.errorString();
-    file.cancelWriting();
-    return error;
-  }
-  if (!file.commit()) return file.errorString();
+  if (!written) return file.errorString();
+  if (file.size() != size + 2) return QStringLiteral("写入不完整（磁盘已满？）");
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  file.close();
+  if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                  QFile::encodeName(path).constData()) != 0)
+    return QString::fromLocal8Bit(std::strerror(errno));
+  file.setAutoRemove(false);
   return {};
 }
 

@@ -46,6 +46,21 @@ std::string bytesOf(const QByteArray& body) {
   return std::string(body.constData(), static_cast<size_t>(body.size()));
 }
 
+// Stops a list from being drawn for as long as it lives, and draws the list again at the end if
+// the list is still there.
+class ListDrawingPaused {
+ public:
+  explicit ListDrawingPaused(QWidget* list) : list_(list) { list->setUpdatesEnabled(false); }
+  ~ListDrawingPaused() {
+    if (list_) list_->setUpdatesEnabled(true);
+  }
+  ListDrawingPaused(const ListDrawingPaused&) = delete;
+  ListDrawingPaused& operator=(const ListDrawingPaused&) = delete;
+
+ private:
+  QPointer<QWidget> list_;
+};
+
 void loadFile(PagePane* pane, const QString& path) {
   pane->Navigate(QUrl::fromLocalFile(path).toString());
 }
@@ -214,6 +229,9 @@ void TFrame_BDzhishu::WebBrowser2DocumentComplete() {
   ListView1->clear();
   const quint64 fill = ++relatedFill_;
   const std::vector<RelatedKeywordRow> rows = ExtractRelatedKeywords(WebBrowser2->ReadDocumentText());
+  // Events still run after every row, but the list is drawn once, when it is full: drawing it
+  // after each row would cost more than the whole load of the page.
+  const ListDrawingPaused paused(ListView1);
   int n = 0;
   for (const RelatedKeywordRow& row : rows) {
     ++n;
