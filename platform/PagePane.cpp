@@ -10,6 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include "platform/Gbk.h"
 
@@ -102,6 +103,21 @@ class PaneWebPage final : public QWebEnginePage {
   PagePane* pane_;
 };
 
+// Counts the top-level requests of a pane's page, so that a page that moves on by itself without
+// end (a refresh, a script redirect, a chain of them) is cut off after a few requests.
+class PaneRequestCounter final : public QWebEngineUrlRequestInterceptor {
+ public:
+  explicit PaneRequestCounter(PagePane* pane)
+      : QWebEngineUrlRequestInterceptor(pane), pane_(pane) {}
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+    if (!pane_->countTopLevelRequest()) info.block(true);
+  }
+
+ private:
+  PagePane* pane_;
+};
+
 // Hands out the engine's connections per host: a pane whose host has kLoadsPerHost loads running
 // waits here, so that no request of ours waits in the engine's own queue, where its time limit
 // would run out unseen.
@@ -171,6 +187,8 @@ void PagePane::createPage() {
   page_->setAudioMuted(true);
   // Panes read pages, nobody looks at their icons: no request for them.
   page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  if (!requestCounter_) requestCounter_ = new PaneRequestCounter(this);
+  page_->setUrlRequestInterceptor(requestCounter_);
   connect(page_, &QWebEnginePage::loadStarted, this, &PagePane::onLoadStarted);
   connect(page_, &QWebEnginePage::loadFinished, this, &PagePane::onLoadFinished);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -225,7 +243,7 @@ void PagePane::Navigate(const QString& url) {
   stop();
   if (!page_) return;
   pendingUrl_ = url;
-  selfLoads_ = 0;
+  topLevelRequests_ = 0;
   state_ = State::Queued;
   const QString host = QUrl(url, QUrl::TolerantMode).host().toLower();
   if (LoadGate::enter(this, host)) {
@@ -269,15 +287,6 @@ void PagePane::onLoadStarted() {
     return;
   }
   // The page moves on by itself: a refresh, a script or a redirect of its own.
-  ++selfLoads_;
-  if (selfLoads_ > kMaxSelfLoads) {
-    if (state_ == State::Loading || state_ == State::Reading) {
-      reportNotLoaded(QStringLiteral("page reloads itself without end"), true);
-    } else {
-      page_->triggerAction(QWebEnginePage::Stop);
-    }
-    return;
-  }
   if (state_ == State::Reading) {
     // The reads under way belong to the page that is being left.
     ++serial_;
@@ -288,6 +297,23 @@ void PagePane::onLoadStarted() {
     ++serial_;
     timeLimitTimer_.start(timeLimitMs_);
   }
+}
+
+bool PagePane::countTopLevelRequest() {
+  ++topLevelRequests_;
+  if (topLevelRequests_ <= 1 + kMaxSelfLoads) return true;
+  if (topLevelRequests_ == 2 + kMaxSelfLoads) {
+    // Ended from the event loop: the engine is in the middle of starting the request.
+    const quint64 serial = serial_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+          if (serial_ == serial && (state_ == State::Loading || state_ == State::Reading))
+            reportNotLoaded(QStringLiteral("page reloads itself without end"), true);
+        },
+        Qt::QueuedConnection);
+  }
+  return false;
 }
 
 void PagePane::onLoadFinished(bool ok) {

@@ -19,6 +19,7 @@ class QWebEnginePage;
 namespace tandor {
 
 class PaneWebPage;
+class PaneRequestCounter;
 
 class PagePane : public QObject {
   Q_OBJECT
@@ -92,6 +93,7 @@ class PagePane : public QObject {
  private:
   enum class State { Idle, Queued, Loading, Reading };
   friend class LoadGate;
+  friend class PaneRequestCounter;
 
   void createPage();
   void discardPage();
@@ -101,6 +103,9 @@ class PagePane : public QObject {
   void onLoadFinished(bool ok);
   void onTimeLimit();
   void takeReads();
+  // Counts one top-level request of the page; false when the page has moved on by itself more
+  // often than a page that loads once may, and the request is to be refused.
+  bool countTopLevelRequest();
   void reportNotLoaded(const QString& reason, bool discard);
 
   PaneWebPage* page_ = nullptr;
@@ -116,8 +121,9 @@ class PagePane : public QObject {
   bool ownLoadStarting_ = false;  // the next loadStarted is the one Navigate asked for
   bool sawOwnStart_ = false;      // that loadStarted has come
   quint64 gateTicket_ = 0;        // turns handed out by the gate before a stop are void
-  int selfLoads_ = 0;             // loads the page started by itself since the last Navigate
-  quint64 serial_ = 0;            // one number per load, so a stale read is dropped
+  int topLevelRequests_ = 0;      // top-level requests of the page since the last Navigate
+  PaneRequestCounter* requestCounter_ = nullptr;
+  quint64 serial_ = 0;  // one number per load, so a stale read is dropped
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };
 

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   web.setRoot(tandor::testing::fixturePath(QStringLiteral("web")));
   web.installAsProxy();
   tandor::testing::setFixtureWeb(&web);
-  tandor::PagePane::setDefaultTimeLimit(15000);
+  tandor::PagePane::setDefaultTimeLimit(tandor::testing::kTestPaneTimeLimitMs);
   const int result = RUN_ALL_TESTS();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   tandor::PagePane::releaseAllPages();
