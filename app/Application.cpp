@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "app/AboutBox.h"
-#include "platform/ui/AppWindows.h"
 #include "app/Automation.h"
 #include "app/MainForm.h"
 #include "data/DataModule.h"
@@ -14,7 +13,9 @@
 #include "platform/AudioMute.h"
 #include "platform/Endpoints.h"
 #include "platform/MessageService.h"
+#include "platform/PagePane.h"
 #include "platform/WebEngineSetup.h"
+#include "platform/ui/AppWindows.h"
 #include "platform/ui/WidgetSeams.h"
 #include "ranking/ui/RankHistory.h"
 
@@ -86,6 +87,10 @@ int runApplication(int argc, char** argv) {
   mainForm.show();
   automationEvent("shown", mainForm.windowTitle());
   const int result = app.exec();
+  // Walkers released on their way out, and panes still loading, let go of their browser pages
+  // before the browser profile goes.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  PagePane::releaseAllPages();
   DestroyDM();
   automationEvent("closed", QString::number(result));
   return result;

@@ -2,7 +2,9 @@
 //  1. one walk over 10 result pages: time per page against a bare pane load plus markup read;
 //  2. twenty walkers at once (10 keywords, both engines, site on page 5): wall time and peak PSS
 //     of the whole process tree against 20 bare panes loading the same pages;
-//  3. the same query through the rank query page against the 20 walks driven without the page.
+//  3. the same query through the rank query page against the 20 walks driven without the page;
+//  4. the twenty walkers with one result page whose script never yields: wall time until the
+//     other nineteen have ended against the twenty without it, and peak PSS against the bare panes.
 // Each configuration runs in a child process of its own so that memory figures do not mix.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +48,9 @@ void servePages(const QString& keyword, int sitePage) {
   serveGooglePages(keyword, google);
 }
 
-int runWalkers(const QStringList& keywords, const QList<int>& engines, int pageCount) {
+// Reports the time until all but `stuck` walkers have ended, then waits for the rest.
+int runWalkers(const QStringList& keywords, const QList<int>& engines, int pageCount,
+               int stuck = 0) {
   WalkerTargets targets;
   int started = 0;
   QElapsedTimer timer;
@@ -57,8 +61,9 @@ int runWalkers(const QStringList& keywords, const QList<int>& engines, int pageC
       ++started;
     }
   }
-  if (!waitUntil([&] { return targets.ended == started; }, 240000)) return 1;
+  if (!waitUntil([&] { return targets.ended >= started - stuck; }, 240000)) return 1;
   bench::reportElapsed(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  if (!waitUntil([&] { return targets.ended == started; }, 240000)) return 1;
   return 0;
 }
 
@@ -140,6 +145,13 @@ int child(int argc, char** argv, const QByteArray& mode) {
   }
   for (const QString& keyword : keywords10()) servePages(keyword, 5);
   if (mode == "--walkers20") return runWalkers(keywords10(), {1, 2}, 10);
+  if (mode == "--stuck20") {
+    // The third Baidu result page of the first keyword keeps its renderer busy for good.
+    web.addPage(fromGbk(ResultAddress(SearchEngine::Baidu, "kw1", 2)),
+                "<html><body>busy<script>for(;;){}</script></body></html>");
+    PagePane::setDefaultTimeLimit(5000);
+    return runWalkers(keywords10(), {1, 2}, 10, 1);
+  }
   if (mode == "--page20") return runQueryPage(keywords10());
   std::vector<QStringList> lists;
   for (const QString& keyword : keywords10()) {
@@ -163,17 +175,20 @@ int main(int argc, char** argv) {
   }
   bench::printRatio("walk of 10 pages, per page", bench::median(walk), bench::median(bare), "ms",
                     "<= 1.2");
-  QList<double> wallOurs, wallBare, wallPage, pssOurs, pssBare, pssPage;
+  QList<double> wallOurs, wallBare, wallPage, wallStuck, pssOurs, pssBare, pssPage, pssStuck;
   for (int i = 0; i < 3; ++i) {
     const bench::ChildRun ours = bench::runSelfOrExit({"--walkers20"});
     const bench::ChildRun floor = bench::runSelfOrExit({"--bare20"});
     const bench::ChildRun page = bench::runSelfOrExit({"--page20"});
+    const bench::ChildRun stuck = bench::runSelfOrExit({"--stuck20"});
     wallOurs << ours.elapsedMs;
     wallBare << floor.elapsedMs;
     wallPage << page.elapsedMs;
+    wallStuck << stuck.elapsedMs;
     pssOurs << ours.peakPssKb / 1024.0;
     pssBare << floor.peakPssKb / 1024.0;
     pssPage << page.peakPssKb / 1024.0;
+    pssStuck << stuck.peakPssKb / 1024.0;
   }
   bench::printRatio("20 walkers, wall time", bench::median(wallOurs), bench::median(wallBare), "ms",
                     "<= 1.3");
@@ -183,5 +198,9 @@ int main(int argc, char** argv) {
                     "ms", "<= 1.1");
   bench::printRatio("rank query page, peak PSS of process tree", bench::median(pssPage),
                     bench::median(pssOurs), "MB", "<= 1.1");
+  bench::printRatio("20 walkers with one stuck page, wall time of the other 19",
+                    bench::median(wallStuck), bench::median(wallOurs), "ms", "<= 1.3");
+  bench::printRatio("20 walkers with one stuck page, peak PSS of process tree",
+                    bench::median(pssStuck), bench::median(pssBare), "MB", "<= 1.3");
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "platform/PagePane.h"
 
 #include <QAuthenticator>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QUrl>
 #include <QVariantList>
@@ -8,6 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include "platform/Gbk.h"
 
@@ -75,7 +78,8 @@ const char* const kReadScript = R"JS(
 // The browser page with the pane's dialog and window rules.
 class PaneWebPage final : public QWebEnginePage {
  public:
-  PaneWebPage(QWebEngineProfile* profile, PagePane* pane) : QWebEnginePage(profile, pane), pane_(pane) {}
+  PaneWebPage(QWebEngineProfile* profile, PagePane* pane)
+      : QWebEnginePage(profile, pane), pane_(pane) {}
 
  protected:
   void javaScriptAlert(const QUrl& origin, const QString& msg) override {
@@ -99,34 +103,97 @@ class PaneWebPage final : public QWebEnginePage {
   PagePane* pane_;
 };
 
+// Counts the top-level requests of a pane's page, so that a page that moves on by itself without
+// end (a refresh, a script redirect, a chain of them) is cut off after a few requests.
+class PaneRequestCounter final : public QWebEngineUrlRequestInterceptor {
+ public:
+  explicit PaneRequestCounter(PagePane* pane)
+      : QWebEngineUrlRequestInterceptor(pane), pane_(pane) {}
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+    if (!pane_->countTopLevelRequest()) info.block(true);
+  }
+
+ private:
+  PagePane* pane_;
+};
+
+// Hands out the engine's connections per host: a pane whose host has kLoadsPerHost loads running
+// waits here, so that no request of ours waits in the engine's own queue, where its time limit
+// would run out unseen.
+class LoadGate {
+ public:
+  static bool enter(PagePane* pane, const QString& host) {
+    int& running = running_[host];
+    if (running < PagePane::kLoadsPerHost && waiting_[host].isEmpty()) {
+      ++running;
+      return true;
+    }
+    waiting_[host].append(pane);
+    return false;
+  }
+  // Frees a slot of the host and gives it to the first pane waiting for it.
+  static void leave(const QString& host) {
+    QList<PagePane*>& queue = waiting_[host];
+    if (queue.isEmpty()) {
+      if (--running_[host] <= 0) running_.remove(host);
+      return;
+    }
+    PagePane* next = queue.takeFirst();
+    next->gateHost_ = host;
+    // Started from the event loop, not from inside whatever handler freed the slot; a pane that
+    // stopped or navigated anew meanwhile has given the slot back and takes no stale turn.
+    const quint64 ticket = next->gateTicket_;
+    QMetaObject::invokeMethod(
+        next,
+        [next, ticket] {
+          if (next->gateTicket_ == ticket) next->beginLoad();
+        },
+        Qt::QueuedConnection);
+  }
+  static void forget(PagePane* pane) {
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) it->removeAll(pane);
+  }
+
+ private:
+  static inline QHash<QString, int> running_;
+  static inline QHash<QString, QList<PagePane*>> waiting_;
+};
+
 void PagePane::setDefaultTimeLimit(int milliseconds) { defaultTimeLimit() = milliseconds; }
 
-PagePane::PagePane(QObject* parent)
-    : QObject(parent),
-      page_(new PaneWebPage(QWebEngineProfile::defaultProfile(), this)),
-      timeLimitMs_(defaultTimeLimit()) {
+PagePane::PagePane(QObject* parent) : QObject(parent), timeLimitMs_(defaultTimeLimit()) {
+  livePanes().insert(this);
+  timeLimitTimer_.setSingleShot(true);
+  connect(&timeLimitTimer_, &QTimer::timeout, this, &PagePane::onTimeLimit);
+  createPage();
+}
+
+PagePane::~PagePane() {
+  livePanes().remove(this);
+  LoadGate::forget(this);
+  leaveGate();
+  // The page goes first so that no signal of it reaches a half-destroyed pane.
+  if (page_) {
+    disconnect(page_, nullptr, this, nullptr);
+    delete page_;
+  }
+}
+
+void PagePane::createPage() {
+  page_ = new PaneWebPage(QWebEngineProfile::defaultProfile(), this);
   // Panes are silent from the start; muting the process only makes that explicit for panes that
   // exist before it.
   page_->setAudioMuted(true);
   // Panes read pages, nobody looks at their icons: no request for them.
   page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-  livePanes().insert(this);
-  timeLimitTimer_.setSingleShot(true);
+  if (!requestCounter_) requestCounter_ = new PaneRequestCounter(this);
+  page_->setUrlRequestInterceptor(requestCounter_);
+  connect(page_, &QWebEnginePage::loadStarted, this, &PagePane::onLoadStarted);
   connect(page_, &QWebEnginePage::loadFinished, this, &PagePane::onLoadFinished);
-  // A load that the page starts by itself (a script or a refresh moving on) is a load too.
-  connect(page_, &QWebEnginePage::loadStarted, this, [this] {
-    if (loading_) return;
-    ++serial_;
-    loading_ = true;
-    timeLimitTimer_.start(timeLimitMs_);
-  });
-  connect(&timeLimitTimer_, &QTimer::timeout, this, [this] {
-    if (!loading_ && !readsPending_) return;
-    // The loadFinished(false) that the stop may raise is ignored: the load is over.
-    loading_ = false;
-    readsPending_ = 0;
-    page_->triggerAction(QWebEnginePage::Stop);
-    reportNotLoaded(QStringLiteral("time limit"));
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    if (state_ == State::Loading || state_ == State::Reading)
+      reportNotLoaded(QStringLiteral("renderer gone"), false);
   });
   connect(page_, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl&, QAuthenticator* auth) {
@@ -134,59 +201,150 @@ PagePane::PagePane(QObject* parent)
           });
 }
 
-PagePane::~PagePane() {
-  livePanes().remove(this);
-  // The page goes first so that no signal of it reaches a half-destroyed pane.
-  disconnect(page_, nullptr, this, nullptr);
-  delete page_;
+// A page whose script never yields keeps its renderer busy for good: reads and even a new load
+// would wait on it. The pane lets go of such a page (its renderer ends with it) and starts over
+// with a fresh one.
+void PagePane::discardPage() {
+  PaneWebPage* old = page_;
+  disconnect(old, nullptr, this, nullptr);
+  createPage();
+  emit pageReplaced(page_);
+  old->deleteLater();
 }
 
 QWebEnginePage* PagePane::page() const { return page_; }
 
 void PagePane::muteAll() {
-  for (PagePane* pane : livePanes()) pane->page_->setAudioMuted(true);
+  for (PagePane* pane : livePanes()) {
+    if (pane->page_) pane->page_->setAudioMuted(true);
+  }
+}
+
+void PagePane::releaseAllPages() {
+  for (PagePane* pane : livePanes()) {
+    pane->stop();
+    if (!pane->page_) continue;
+    disconnect(pane->page_, nullptr, pane, nullptr);
+    emit pane->pageReplaced(nullptr);
+    delete pane->page_;
+    pane->page_ = nullptr;
+  }
 }
 
 void PagePane::setSilent(bool silent) { silent_ = silent; }
 
 void PagePane::setRefuseNewWindows(bool refuse) { refuseNewWindows_ = refuse; }
 
+QString PagePane::notOpenedText() { return QStringLiteral("页面无法打开"); }
+
 void PagePane::Navigate(const std::string& gbkUrl) { Navigate(fromGbk(gbkUrl)); }
 
 void PagePane::Navigate(const QString& url) {
-  ++serial_;
-  loading_ = true;
-  readsPending_ = 0;
-  timeLimitTimer_.start(timeLimitMs_);
-  page_->load(QUrl(url, QUrl::TolerantMode));
+  stop();
+  if (!page_) return;
+  pendingUrl_ = url;
+  topLevelRequests_ = 0;
+  state_ = State::Queued;
+  const QString host = QUrl(url, QUrl::TolerantMode).host().toLower();
+  if (LoadGate::enter(this, host)) {
+    gateHost_ = host;
+    beginLoad();
+  }
 }
 
-QString PagePane::currentUrl() const { return page_->url().toString(); }
+void PagePane::beginLoad() {
+  state_ = State::Loading;
+  ++serial_;
+  timeLimitTimer_.start(timeLimitMs_);
+  ownLoadStarting_ = true;
+  sawOwnStart_ = false;
+  page_->load(QUrl(pendingUrl_, QUrl::TolerantMode));
+}
 
-QString PagePane::notOpenedText() { return QStringLiteral("页面无法打开"); }
+void PagePane::leaveGate() {
+  if (gateHost_.isEmpty()) return;
+  const QString host = gateHost_;
+  gateHost_.clear();
+  LoadGate::leave(host);
+}
 
 void PagePane::stop() {
-  loading_ = false;
-  readsPending_ = 0;
-  ++serial_;
   timeLimitTimer_.stop();
-  page_->triggerAction(QWebEnginePage::Stop);
+  ++gateTicket_;
+  ownLoadStarting_ = false;
+  if (state_ == State::Queued) LoadGate::forget(this);
+  leaveGate();
+  const bool running = state_ == State::Loading || state_ == State::Reading;
+  state_ = State::Idle;
+  ++serial_;
+  if (running && page_) page_->triggerAction(QWebEnginePage::Stop);
+}
+
+void PagePane::onLoadStarted() {
+  if (ownLoadStarting_) {
+    ownLoadStarting_ = false;
+    sawOwnStart_ = true;
+    return;
+  }
+  // The page moves on by itself: a refresh, a script or a redirect of its own.
+  if (state_ == State::Reading) {
+    // The reads under way belong to the page that is being left.
+    ++serial_;
+    state_ = State::Loading;
+  } else if (state_ == State::Idle) {
+    // A new load after the last one was reported: it is reported in its turn.
+    state_ = State::Loading;
+    ++serial_;
+    timeLimitTimer_.start(timeLimitMs_);
+  }
+}
+
+bool PagePane::countTopLevelRequest() {
+  ++topLevelRequests_;
+  if (topLevelRequests_ <= 1 + kMaxSelfLoads) return true;
+  if (topLevelRequests_ == 2 + kMaxSelfLoads) {
+    // Ended from the event loop: the engine is in the middle of starting the request.
+    const quint64 serial = serial_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+          if (serial_ == serial && (state_ == State::Loading || state_ == State::Reading))
+            reportNotLoaded(QStringLiteral("page reloads itself without end"), true);
+        },
+        Qt::QueuedConnection);
+  }
+  return false;
 }
 
 void PagePane::onLoadFinished(bool ok) {
-  if (!loading_) return;  // not ours: a load that the time limit already reported
-  loading_ = false;
+  // Not ours: a load already reported or stopped, or the end of the load that ours replaced.
+  if (state_ != State::Loading || !sawOwnStart_) return;
+  // The connection is free again whatever the reads do.
+  leaveGate();
   if (!ok) {
-    timeLimitTimer_.stop();
-    reportNotLoaded(QStringLiteral("network error"));
+    reportNotLoaded(QStringLiteral("network error"), false);
     return;
   }
-  takeReads(serial_);
+  takeReads();
 }
 
-void PagePane::reportNotLoaded(const QString& reason) {
+void PagePane::onTimeLimit() {
+  if (state_ != State::Loading && state_ != State::Reading) return;
+  const bool reading = state_ == State::Reading;
+  reportNotLoaded(
+      reading ? QStringLiteral("page did not answer the read") : QStringLiteral("time limit"),
+      true);
+}
+
+void PagePane::reportNotLoaded(const QString& reason, bool discard) {
   timeLimitTimer_.stop();
+  leaveGate();
+  state_ = State::Idle;
   ++serial_;  // a read still under way belongs to the abandoned load
+  if (discard) {
+    page_->triggerAction(QWebEnginePage::Stop);
+    discardPage();
+  }
   loaded_ = false;
   failureReason_ = reason;
   documentText_.clear();
@@ -196,13 +354,15 @@ void PagePane::reportNotLoaded(const QString& reason) {
   emit DocumentComplete(this);
 }
 
-void PagePane::takeReads(quint64 serial) {
-  readsPending_ = serial;
+void PagePane::takeReads() {
+  state_ = State::Reading;
+  const quint64 serial = serial_;
   QPointer<PagePane> self(this);
   page_->runJavaScript(QString::fromLatin1(kReadScript), QWebEngineScript::ApplicationWorld,
                        [self, serial](const QVariant& result) {
-                         if (!self || self->serial_ != serial || self->readsPending_ != serial) return;
-                         self->readsPending_ = 0;
+                         if (!self || self->serial_ != serial || self->state_ != State::Reading)
+                           return;
+                         if (!result.isValid()) return;  // the time limit decides
                          const QVariantList reads = result.toList();
                          auto read = [&reads](int i) {
                            return i < reads.size() ? toGbk(reads[i].toString()) : std::string();
@@ -212,6 +372,7 @@ void PagePane::takeReads(quint64 serial) {
                          self->bodyText_ = read(2);
                          self->bodyMarkup_ = read(3);
                          self->timeLimitTimer_.stop();
+                         self->state_ = State::Idle;
                          self->loaded_ = true;
                          self->failureReason_.clear();
                          emit self->DocumentComplete(self);
@@ -224,7 +385,9 @@ void PagePane::setBodyAttribute(const QString& name, const QString& value) {
 }
 
 void PagePane::runScript(const QString& script) {
-  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+  if (page_) page_->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
+
+QString PagePane::currentUrl() const { return page_ ? page_->url().toString() : QString(); }
 
 }  // namespace tandor

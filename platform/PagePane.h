@@ -19,6 +19,7 @@ class QWebEnginePage;
 namespace tandor {
 
 class PaneWebPage;
+class PaneRequestCounter;
 
 class PagePane : public QObject {
   Q_OBJECT
@@ -27,7 +28,9 @@ class PagePane : public QObject {
   ~PagePane() override;
 
   // Starts loading the address and returns at once. The address is GBK text; it is handed over
-  // as Unicode without escaping.
+  // as Unicode without escaping. The request may first wait its turn: the engine opens only a few
+  // connections per host, so the pane lets at most that many loads of one host run at once and
+  // queues the rest; time in that queue does not count against the time limit.
   void Navigate(const std::string& gbkUrl);
   void Navigate(const QString& url);
 
@@ -43,6 +46,11 @@ class PagePane : public QObject {
   void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
   int timeLimit() const { return timeLimitMs_; }
   static void setDefaultTimeLimit(int milliseconds);
+  // At most this many loads per host run at once; the rest wait their turn.
+  static constexpr int kLoadsPerHost = 6;
+  // A page may move on by itself (a script or a refresh) this many times per load; one more and
+  // it is taken for a page that reloads itself without end.
+  static constexpr int kMaxSelfLoads = 5;
 
   // Whether the last completed load gave a page that was read. False also before the first load.
   bool loaded() const { return loaded_; }
@@ -51,7 +59,7 @@ class PagePane : public QObject {
   // What a field or row shows for a page that could not be opened.
   static QString notOpenedText();
 
-  // Stops the current load, if any, without reporting it: no DocumentComplete follows.
+  // Stops the current load, queued or running, without reporting it: no DocumentComplete follows.
   void stop();
 
   // The reads of the last completed load, GBK; empty when it did not load.
@@ -66,30 +74,56 @@ class PagePane : public QObject {
   void runScript(const QString& script);
 
   QString currentUrl() const;
-  bool loading() const { return loading_; }
+  // True from Navigate until the load's outcome is reported (also while queued).
+  bool loading() const { return state_ != State::Idle; }
+  // The browser page. A page whose renderer got stuck is replaced by a fresh one (pageReplaced
+  // says so), so a view around it must follow that signal.
   QWebEnginePage* page() const;
 
   // Mutes every pane that exists now; panes made later are muted when they are made.
   static void muteAll();
+  // Releases the browser page of every pane that still exists; called before the browser profile
+  // goes at the end of the process. The panes stay but load nothing more.
+  static void releaseAllPages();
 
  signals:
   void DocumentComplete(tandor::PagePane* pane);
+  void pageReplaced(QWebEnginePage* page);
 
  private:
-  void onLoadFinished(bool ok);
-  void takeReads(quint64 serial);
-  void reportNotLoaded(const QString& reason);
+  enum class State { Idle, Queued, Loading, Reading };
+  friend class LoadGate;
+  friend class PaneRequestCounter;
 
-  PaneWebPage* page_;
+  void createPage();
+  void discardPage();
+  void beginLoad();
+  void leaveGate();
+  void onLoadStarted();
+  void onLoadFinished(bool ok);
+  void onTimeLimit();
+  void takeReads();
+  // Counts one top-level request of the page; false when the page has moved on by itself more
+  // often than a page that loads once may, and the request is to be refused.
+  bool countTopLevelRequest();
+  void reportNotLoaded(const QString& reason, bool discard);
+
+  PaneWebPage* page_ = nullptr;
   QTimer timeLimitTimer_;
   int timeLimitMs_;
   bool silent_ = false;
   bool refuseNewWindows_ = false;
-  bool loading_ = false;
+  State state_ = State::Idle;
   bool loaded_ = false;
   QString failureReason_;
-  quint64 serial_ = 0;        // one number per Navigate, so a stale read is dropped
-  quint64 readsPending_ = 0;  // serial whose reads are being taken, 0 when none
+  QString pendingUrl_;            // the address waiting in the queue
+  QString gateHost_;              // the host whose load slot this pane holds, empty when none
+  bool ownLoadStarting_ = false;  // the next loadStarted is the one Navigate asked for
+  bool sawOwnStart_ = false;      // that loadStarted has come
+  quint64 gateTicket_ = 0;        // turns handed out by the gate before a stop are void
+  int topLevelRequests_ = 0;      // top-level requests of the page since the last Navigate
+  PaneRequestCounter* requestCounter_ = nullptr;
+  quint64 serial_ = 0;  // one number per load, so a stale read is dropped
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };
 

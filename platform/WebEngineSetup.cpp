@@ -8,9 +8,8 @@ namespace tandor {
 
 void prepareWebEngine() {
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  const char* const ours[] = {"--process-per-site", "--mute-audio",
-                              "--disable-background-networking", "--disable-component-update",
-                              "--no-first-run", "--disable-sync"};
+  const char* const ours[] = {"--mute-audio", "--disable-background-networking",
+                              "--disable-component-update", "--no-first-run", "--disable-sync"};
   for (const char* flag : ours) {
     if (!flags.contains(flag)) flags += QByteArray(" ") + flag;
   }

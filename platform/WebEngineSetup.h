@@ -3,8 +3,8 @@
 // and applyNetworkSettings() right after.
 namespace tandor {
 
-// Chromium switches: one renderer per site so that many panes on one host share a process, no
-// sound, and none of the browser's own background traffic.
+// Chromium switches: no sound and none of the browser's own background traffic. The process model
+// stays Chromium's own (a renderer per page), so that one stuck page stalls no other pane.
 void prepareWebEngine();
 // Every request, of the panes and of direct fetches, goes through the system's proxy settings
 // (http_proxy on Linux).

@@ -44,7 +44,8 @@ long wholeNumber(const std::string& text) {
   if (begin != end && *begin == '+') ++begin;
   const auto [ptr, error] = std::from_chars(begin, end, value);
   if (text.empty() || error != std::errc() || ptr != end)
-    throw std::invalid_argument("'" + fromGbk(text).toStdString() + "' is not a valid integer value");
+    throw std::invalid_argument("'" + fromGbk(text).toStdString() +
+                                "' is not a valid integer value");
   return value;
 }
 
@@ -60,9 +61,9 @@ std::string BaiduResultAddress(const std::string& keyword, int pageIndex) {
 }
 
 std::string GoogleResultAddress(const std::string& keyword, int pageIndex) {
-  return Endpoints::urlGbk(Endpoint::GoogleSearch, "/search",
-                           "hl=zh-CN&newwindow=1&q=" + keyword +
-                               "&start=" + std::to_string(10 * pageIndex) + "&sa=N");
+  return Endpoints::urlGbk(
+      Endpoint::GoogleSearch, "/search",
+      "hl=zh-CN&newwindow=1&q=" + keyword + "&start=" + std::to_string(10 * pageIndex) + "&sa=N");
 }
 
 std::string ResultAddress(SearchEngine engine, const std::string& keyword, int pageIndex) {
@@ -138,6 +139,15 @@ std::string BaiduNotFoundText(int pageCount) {
 
 std::string ProgressText(int pageIndex) {
   return gbk("正在查询第 ") + std::to_string(pageIndex) + gbk(" 页");
+}
+
+std::string UnopenedPageText(int pageIndex) {
+  return gbk("第") + std::to_string(pageIndex + 1) + gbk("页无法打开");
+}
+
+std::string UnfinishedWalkText(SearchEngine engine, int pageIndex) {
+  return gbk(engine == SearchEngine::Baidu ? "百度关键字查询未完成：" : "谷歌关键字查询未完成：") +
+         UnopenedPageText(pageIndex) + gbk("！");
 }
 
 }  // namespace tandor

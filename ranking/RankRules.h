@@ -35,5 +35,9 @@ GooglePageOutcome EvaluateGooglePage(const std::string& markup, const std::strin
 // The texts of the walk's rows and status lines.
 std::string BaiduNotFoundText(int pageCount);  // 在1-<n>页中未查询到结果
 std::string ProgressText(int pageIndex);       // 正在查询第 <n> 页
+// A result page that could not be opened, named by its number (page index + 1).
+std::string UnopenedPageText(int pageIndex);  // 第<n>页无法打开
+// The status line of a walk that ended on such a page.
+std::string UnfinishedWalkText(SearchEngine engine, int pageIndex);
 
 }  // namespace tandor

@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QWebEnginePage>
 
 #include "data/ui/SitePicker.h"
 #include "overview/OverviewRankRules.h"
@@ -195,7 +194,7 @@ TFramezonghechaxun::~TFramezonghechaxun() {
   // cut off from the page and released once control is back in the event loop.
   for (PagePane* pane : panes_) {
     disconnect(pane, nullptr, this, nullptr);
-    pane->page()->triggerAction(QWebEnginePage::Stop);
+    pane->stop();
     pane->setParent(nullptr);
     pane->deleteLater();
   }
@@ -264,6 +263,8 @@ void TFramezonghechaxun::sBitBtn1Click() {
     walkSite_ = siteGbk;
     walkKeyword_ = toGbk(Ekey->text());
     BaiduPageIndex = 0;
+    baiduWalkRetried_ = false;
+    googleWalkRetried_ = false;
     WebBrowser11->Navigate(BaiduResultAddress(walkKeyword_, BaiduPageIndex));
     GooglePageIndex = 0;
     WebBrowser12->Navigate(GoogleResultAddress(walkKeyword_, GooglePageIndex));
@@ -326,7 +327,32 @@ void TFramezonghechaxun::sWebLabel1Click() {
   pumpMessages();
 }
 
+bool TFramezonghechaxun::paneLoaded(PagePane* pane, QLineEdit* field,
+                                    QString PendingOverview::*value) {
+  if (pane->loaded()) return true;
+  if (field) field->setText(PagePane::notOpenedText());
+  if (value && feedsPending(pane)) (PendingOverviewValues().*value).clear();
+  shujuduibi();
+  return false;
+}
+
+bool TFramezonghechaxun::walkPageLoaded(PagePane* pane, SearchEngine engine, int pageIndex,
+                                        QLineEdit* rankField, bool& retried) {
+  if (pane->loaded()) {
+    retried = false;
+    return true;
+  }
+  if (!retried) {
+    retried = true;
+    pane->Navigate(ResultAddress(engine, walkKeyword_, pageIndex));
+    return false;
+  }
+  showRank(rankField, UnopenedPageText(pageIndex));
+  return false;
+}
+
 void TFramezonghechaxun::WebBrowser1DocumentComplete() {
+  if (!paneLoaded(WebBrowser1, sEdit1, &PendingOverview::shijiepaiming)) return;
   const MetricValue rank = ExtractWorldRank(WebBrowser1->ReadBodyText());
   sEdit1->setText(fromGbk(rank.text));
   if (rank.found && feedsPending(WebBrowser1))
@@ -335,6 +361,7 @@ void TFramezonghechaxun::WebBrowser1DocumentComplete() {
 }
 
 void TFramezonghechaxun::WebBrowser2DocumentComplete() {
+  if (!paneLoaded(WebBrowser2, sEdit2, &PendingOverview::baidukuaizhao)) return;
   const SnapshotValue snapshot =
       ExtractBaiduSnapshot(WebBrowser2->ReadDocumentText(), siteOf(WebBrowser2));
   sEdit2->setText(fromGbk(snapshot.display));
@@ -344,8 +371,9 @@ void TFramezonghechaxun::WebBrowser2DocumentComplete() {
 }
 
 void TFramezonghechaxun::WebBrowser3DocumentComplete() {
+  const bool loaded = paneLoaded(WebBrowser3, nullptr, &PendingOverview::pr);
   const MetricValue pageRank = ExtractPageRank(WebBrowser3->ReadDocumentText());
-  if (pageRank.found) {
+  if (loaded && pageRank.found) {
     sWebLabel1->hide();
     Image1->show();
     const QString value = fromGbk(pageRank.text);
@@ -375,6 +403,7 @@ void TFramezonghechaxun::showPageRankPicture(const QString& value) {
 }
 
 void TFramezonghechaxun::WebBrowser4DocumentComplete() {
+  if (!paneLoaded(WebBrowser4, sEdit3)) return;
   const QString creationDate = fromGbk(ExtractCreationDate(WebBrowser4->ReadDocumentText()).text);
   if (!pumpMessages()) return;
   sEdit3->setText(creationDate);
@@ -383,6 +412,7 @@ void TFramezonghechaxun::WebBrowser4DocumentComplete() {
 void TFramezonghechaxun::countComplete(PagePane* pane, QLineEdit* edit,
                                        QString PendingOverview::*value,
                                        const CountExtractor& extract, bool pumpFirst) {
+  if (!paneLoaded(pane, edit, value)) return;
   const QString text = fromGbk(extract(pane->ReadDocumentText(), siteOf(pane)).text);
   edit->setText(text);
   if (feedsPending(pane)) PendingOverviewValues().*value = text;
@@ -431,6 +461,8 @@ void TFramezonghechaxun::showRank(QLineEdit* edit, const std::string& text) {
 }
 
 void TFramezonghechaxun::WebBrowser11DocumentComplete() {
+  if (!walkPageLoaded(WebBrowser11, SearchEngine::Baidu, BaiduPageIndex, sEdit4, baiduWalkRetried_))
+    return;
   const std::string markup = WebBrowser11->ReadDocumentMarkup();
   ListBox1->clear();
   for (size_t i = CountByteOccurrences(markup, kPromotedMarker); i > 0; --i)
@@ -441,6 +473,9 @@ void TFramezonghechaxun::WebBrowser11DocumentComplete() {
 }
 
 void TFramezonghechaxun::WebBrowser12DocumentComplete() {
+  if (!walkPageLoaded(WebBrowser12, SearchEngine::Google, GooglePageIndex, sEdit5,
+                      googleWalkRetried_))
+    return;
   const std::string markup = WebBrowser12->ReadDocumentMarkup();
   ListBox4->clear();
   if (GooglePageIndex == 0 && ByteSearch(markup, walkSite_) != 0) {

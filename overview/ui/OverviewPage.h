@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/ToolPage.h"
 #include "overview/OverviewRankRules.h"
 #include "overview/PendingOverview.h"
 #include "overview/SiteMetrics.h"
+#include "platform/ui/ToolPage.h"
 #include "ranking/RankRules.h"
 
 namespace tandor {
@@ -111,6 +111,13 @@ class TFramezonghechaxun : public ToolPage {
  private:
   // Lets queued events run; false when the page went away meanwhile.
   bool pumpMessages();
+  // False when the pane's page could not be opened: the field says so, and the measure's pending
+  // value (when it has one) is dropped so that no row is written with a value of another query.
+  bool paneLoaded(PagePane* pane, QLineEdit* field, QString PendingOverview::*value = nullptr);
+  // A rank walk's result page that did not load is asked for once more; false once it failed twice
+  // (the field then says which page could not be opened) or while the second try runs.
+  bool walkPageLoaded(PagePane* pane, SearchEngine engine, int pageIndex, QLineEdit* rankField,
+                      bool& retried);
   void navigate(PagePane* pane, const std::string& address, const QString& site);
   // The site text a pane was sent for, GBK; its page's markers embed it.
   const std::string& siteOf(const PagePane* pane) const;
@@ -124,6 +131,8 @@ class TFramezonghechaxun : public ToolPage {
   void showRank(QLineEdit* edit, const std::string& text);
   // After a result page of a keyword walk: shows the rank when found, otherwise the progress,
   // and loads the next page until the last one has been read.
+  bool baiduWalkRetried_ = false;
+  bool googleWalkRetried_ = false;
   void continueWalk(const OverviewRankOutcome& outcome, SearchEngine engine, int& pageIndex,
                     PagePane* pane, QLineEdit* rankField);
   void showPageRankPicture(const QString& value);

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <stdexcept>
 
-#include "platform/ui/AppWindows.h"
 #include "data/DataModule.h"
 #include "data/ui/SitePicker.h"
 #include "pages/TextHelpers.h"
@@ -11,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
+#include "platform/ui/AppWindows.h"
 #include "platform/ui/ReportList.h"
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankRules.h"
@@ -55,6 +55,7 @@ void saveResultRows(AdoQuery& results, const QString& selectAll, const QTreeWidg
   results.Open();
   for (int i = 0; i < list.topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = list.topLevelItem(i);
+    if (IsUnopenedRow(*row)) continue;  // no result: its page could not be opened
     results.Append();
     results.FieldByName(QStringLiteral("web")).SetAsString(site);
     for (int column = 0; column < columnFields.size(); ++column)
@@ -267,6 +268,11 @@ bool TFrame_guanjianzichaxun::siteAndKeywordGiven(const QString& emptyKeyword) {
 }
 
 void TFrame_guanjianzichaxun::sBitBtn1Click() {
+  // Walks of an earlier query end here, so none of their rows reaches the emptied lists.
+  for (const QPointer<TFm_Search>& walker : walkers_) {
+    if (walker) walker->StopWalk();
+  }
+  walkers_.clear();
   ListView1->clear();
   ListView2->clear();
   if (!siteAndKeywordGiven(QStringLiteral("友情提示：关键字信息不能为空！"))) return;
@@ -284,6 +290,8 @@ void TFrame_guanjianzichaxun::sBitBtn1Click() {
   sSpeedButton1->setEnabled(true);
   const QStringList keywords = SplitKeywords(sEdit1->text());
   sBitBtn1->setEnabled(false);
+  ClearWalkStatus(*sLabel8);
+  ClearWalkStatus(*sLabel10);
   for (const QString& keyword : keywords) {
     if (CheckBox1->isChecked()) StartRankWalker(keyword, 1);
     if (CheckBox2->isChecked()) StartRankWalker(keyword, 2);
@@ -303,6 +311,7 @@ TFm_Search* TFrame_guanjianzichaxun::StartRankWalker(const QString& keyword, int
   walker->GoogleList = ListView2;
   walker->GoogleStatus = sLabel10;
   walker->BaiduStatus = sLabel8;
+  walkers_.append(walker);
   walker->StartWalk();
   return walker;
 }

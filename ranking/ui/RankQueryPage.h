@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -56,6 +58,8 @@ class TFrame_guanjianzichaxun : public ToolPage {
   // empty; emptyKeyword is the message for the keyword.
   bool siteAndKeywordGiven(const QString& emptyKeyword);
   void openResultPage(QTreeWidget* list, int engine);
+
+  QList<QPointer<TFm_Search>> walkers_;  // the walks of the last query
 };
 
 }  // namespace tandor

@@ -8,9 +8,20 @@
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
 
-#include <QWebEnginePage>
-
 namespace tandor {
+namespace {
+
+constexpr int kUnopenedRole = Qt::UserRole + 1;
+const char* const kUnfinishedProperty = "walkUnfinished";
+
+}  // namespace
+
+bool IsUnopenedRow(const QTreeWidgetItem& row) { return row.data(0, kUnopenedRole).toBool(); }
+
+void ClearWalkStatus(QLabel& status) {
+  status.setProperty(kUnfinishedProperty, false);
+  status.clear();
+}
 
 TFm_Search::TFm_Search(QObject* owner)
     : QObject(owner), WebBrowser1(new PagePane(this)), WebBrowser2(new PagePane(this)) {
@@ -33,7 +44,7 @@ void TFm_Search::StartWalk() {
   // more and releases itself.
   for (QObject* target : std::initializer_list<QObject*>{BaiduList, GoogleList, StartButton,
                                                          BaiduStatus, GoogleStatus}) {
-    if (target) connect(target, &QObject::destroyed, this, &TFm_Search::abandon);
+    if (target) connect(target, &QObject::destroyed, this, &TFm_Search::StopWalk);
   }
   FormShow();
 }
@@ -52,11 +63,11 @@ bool TFm_Search::targetsAlive() const {
   return !ended_ && BaiduList && GoogleList && StartButton && BaiduStatus && GoogleStatus;
 }
 
-void TFm_Search::abandon() {
+void TFm_Search::StopWalk() {
   if (ended_) return;
   ended_ = true;
-  WebBrowser1->page()->triggerAction(QWebEnginePage::Stop);
-  WebBrowser2->page()->triggerAction(QWebEnginePage::Stop);
+  WebBrowser1->stop();
+  WebBrowser2->stop();
   emit walkEnded();
   deleteLater();
 }
@@ -76,8 +87,36 @@ QTreeWidgetItem* TFm_Search::addRow(QTreeWidget* list, const QStringList& column
   return CurrentRow;
 }
 
+void TFm_Search::setStatus(QLabel* status, const QString& text) {
+  if (status && !status->property(kUnfinishedProperty).toBool()) status->setText(text);
+}
+
+void TFm_Search::pageNotLoaded(SearchEngine engine) {
+  const bool baidu = engine == SearchEngine::Baidu;
+  PagePane* pane = baidu ? WebBrowser1 : WebBrowser2;
+  const int pageIndex = baidu ? BaiduPageIndex : GooglePageIndex;
+  if (!retried_) {
+    retried_ = true;
+    pane->Navigate(ResultAddress(engine, keyword_, pageIndex));
+    return;
+  }
+  QStringList columns = {Keyword, fromGbk(UnopenedPageText(pageIndex)), QStringLiteral("--")};
+  if (baidu) columns << QStringLiteral("--");
+  addRow(baidu ? BaiduList : GoogleList, columns)->setData(0, kUnopenedRole, true);
+  QLabel* status = baidu ? BaiduStatus : GoogleStatus;
+  status->setText(fromGbk(UnfinishedWalkText(engine, pageIndex)));
+  status->setProperty(kUnfinishedProperty, true);
+  enableStartButton();
+  endWalk();
+}
+
 void TFm_Search::WebBrowser1DocumentComplete() {
   if (Engine != 1 || !targetsAlive()) return;
+  if (!WebBrowser1->loaded()) {
+    pageNotLoaded(SearchEngine::Baidu);
+    return;
+  }
+  retried_ = false;
   const std::string page = WebBrowser1->ReadDocumentMarkup();
   BaiduPageOutcome outcome;
   try {
@@ -91,7 +130,8 @@ void TFm_Search::WebBrowser1DocumentComplete() {
   }
   if (outcome.kind == BaiduPageOutcome::PromotedSite) {
     MessageService::instance().information(
-        QStringLiteral("您的站为百度推广站，程序拒绝检查百度推广站的排名！"), QStringLiteral("愤怒提示"));
+        QStringLiteral("您的站为百度推广站，程序拒绝检查百度推广站的排名！"),
+        QStringLiteral("愤怒提示"));
     enableStartButton();
     endWalk();
     return;
@@ -100,13 +140,13 @@ void TFm_Search::WebBrowser1DocumentComplete() {
     addRow(BaiduList, {Keyword, fromGbk(outcome.rankText), fromGbk(outcome.pageText),
                        fromGbk(outcome.snapshotDate)});
     enableStartButton();
-    BaiduStatus->setText(QStringLiteral("百度关键字查询完毕！"));
+    setStatus(BaiduStatus, QStringLiteral("百度关键字查询完毕！"));
     del_listview(*BaiduList);
     endWalk();
     return;
   }
 
-  BaiduStatus->setText(fromGbk(ProgressText(BaiduPageIndex)));
+  setStatus(BaiduStatus, fromGbk(ProgressText(BaiduPageIndex)));
   ++BaiduPageIndex;
   QPointer<TFm_Search> self(this);
   QCoreApplication::processEvents();
@@ -118,7 +158,7 @@ void TFm_Search::WebBrowser1DocumentComplete() {
   if (BaiduPageIndex == PageCount) {
     addRow(BaiduList, {Keyword, fromGbk(BaiduNotFoundText(PageCount)), QStringLiteral("--"),
                        QStringLiteral("--")});
-    BaiduStatus->setText(QStringLiteral("百度关键字查询完毕，未查询到结果！"));
+    setStatus(BaiduStatus, QStringLiteral("百度关键字查询完毕，未查询到结果！"));
     enableStartButton();
     endWalk();
   }
@@ -126,18 +166,23 @@ void TFm_Search::WebBrowser1DocumentComplete() {
 
 void TFm_Search::WebBrowser2DocumentComplete() {
   if (Engine != 2 || !targetsAlive()) return;
+  if (!WebBrowser2->loaded()) {
+    pageNotLoaded(SearchEngine::Google);
+    return;
+  }
+  retried_ = false;
   const std::string page = WebBrowser2->ReadDocumentMarkup();
   const GooglePageOutcome outcome = EvaluateGooglePage(page, site_, GooglePageIndex);
   if (outcome.found) {
     addRow(GoogleList, {Keyword, fromGbk(outcome.positionText), fromGbk(outcome.pageText)});
     enableStartButton();
-    GoogleStatus->setText(QStringLiteral("谷歌关键字查询完毕！"));
+    setStatus(GoogleStatus, QStringLiteral("谷歌关键字查询完毕！"));
     endWalk();
     return;
   }
 
   ++GooglePageIndex;
-  GoogleStatus->setText(fromGbk(ProgressText(GooglePageIndex)));
+  setStatus(GoogleStatus, fromGbk(ProgressText(GooglePageIndex)));
   QPointer<TFm_Search> self(this);
   QCoreApplication::processEvents();
   if (!self || !targetsAlive()) return;
@@ -146,9 +191,8 @@ void TFm_Search::WebBrowser2DocumentComplete() {
   QCoreApplication::processEvents();
   if (!self || !targetsAlive()) return;
   if (GooglePageIndex == PageCount) {
-    addRow(GoogleList,
-           {Keyword, fromGbk(BaiduNotFoundText(PageCount)), QStringLiteral("--")});
-    GoogleStatus->setText(QStringLiteral("谷歌关键字查询完毕，未查询到结果！"));
+    addRow(GoogleList, {Keyword, fromGbk(BaiduNotFoundText(PageCount)), QStringLiteral("--")});
+    setStatus(GoogleStatus, QStringLiteral("谷歌关键字查询完毕，未查询到结果！"));
     enableStartButton();
     endWalk();
   }

@@ -18,6 +18,12 @@ namespace tandor {
 
 class PagePane;
 
+// A row whose result page could not be opened: shown in the list, never saved as a result.
+bool IsUnopenedRow(const QTreeWidgetItem& row);
+// A status label that reports an unfinished walk keeps that text until the next query clears it,
+// so that walks ending after it cannot hide it.
+void ClearWalkStatus(QLabel& status);
+
 class TFm_Search : public QObject {
   Q_OBJECT
  public:
@@ -37,6 +43,8 @@ class TFm_Search : public QObject {
 
   // Shows the walker (it has no visible part) and starts loading result page 1.
   void StartWalk();
+  // Ends the walk where it stands: nothing more is loaded or written, and the walker goes.
+  void StopWalk();
 
   int BaiduPageIndex = 0;
   int GooglePageIndex = 0;
@@ -54,14 +62,18 @@ class TFm_Search : public QObject {
   void WebBrowser1DocumentComplete();
   void WebBrowser2DocumentComplete();
   bool targetsAlive() const;
-  void abandon();
   void endWalk();
   void enableStartButton();
   QTreeWidgetItem* addRow(QTreeWidget* list, const QStringList& columns);
+  void setStatus(QLabel* status, const QString& text);
+  // A result page that did not load is asked for once more; after a second failure the walk ends
+  // with a row that says which page could not be opened.
+  void pageNotLoaded(SearchEngine engine);
 
   std::string keyword_;  // GBK
   std::string site_;     // GBK
   bool ended_ = false;
+  bool retried_ = false;  // the current result page has been asked for a second time
 };
 
 }  // namespace tandor

@@ -10,7 +10,8 @@
 #include "platform/WebEngineSetup.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   tandor::prepareWebEngine();
   ::testing::InitGoogleTest(&argc, argv);
@@ -20,8 +21,10 @@ int main(int argc, char** argv) {
   web.setRoot(tandor::testing::fixturePath(QStringLiteral("web")));
   web.installAsProxy();
   tandor::testing::setFixtureWeb(&web);
-  tandor::PagePane::setDefaultTimeLimit(15000);
+  tandor::PagePane::setDefaultTimeLimit(tandor::testing::kTestPaneTimeLimitMs);
   const int result = RUN_ALL_TESTS();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  tandor::PagePane::releaseAllPages();
   tandor::testing::setFixtureWeb(nullptr);
   return result;
 }

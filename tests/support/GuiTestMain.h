@@ -15,4 +15,12 @@ void pump(int milliseconds);
 // The folder of the test's fixture files.
 QString fixturePath(const QString& relative);
 
+// The time limit of every pane made in the tests, and a guard that shortens it for panes made
+// while it lives (pages and walkers make their panes themselves).
+constexpr int kTestPaneTimeLimitMs = 15000;
+struct ShortPaneTimeLimit {
+  explicit ShortPaneTimeLimit(int milliseconds);
+  ~ShortPaneTimeLimit();
+};
+
 }  // namespace tandor::testing

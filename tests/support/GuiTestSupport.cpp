@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "platform/PagePane.h"
 #include "tests/support/GuiTestMain.h"
 
 namespace tandor::testing {
@@ -41,5 +42,11 @@ void pump(int milliseconds) {
 QString fixturePath(const QString& relative) {
   return QDir(QStringLiteral(TANDOR_FIXTURES_DIR)).filePath(relative);
 }
+
+ShortPaneTimeLimit::ShortPaneTimeLimit(int milliseconds) {
+  PagePane::setDefaultTimeLimit(milliseconds);
+}
+
+ShortPaneTimeLimit::~ShortPaneTimeLimit() { PagePane::setDefaultTimeLimit(kTestPaneTimeLimitMs); }
 
 }  // namespace tandor::testing

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QWebEnginePage>
+#include <csignal>
+#include <memory>
+#include <vector>
 
 #include "platform/Gbk.h"
 #include "platform/PagePane.h"
@@ -105,21 +109,150 @@ TEST(PagePane, SilentPaneShowsNoDialogAndOpensNoWindow) {
   EXPECT_TRUE(fixtureWeb().requestsTo(QStringLiteral("pane.test/popup-window")).isEmpty());
 }
 
-TEST(PagePane, LoadThatNeverAnswersIsReportedCompleteAfterTheTimeLimit) {
-  fixtureWeb().neverAnswer("http://pane.test/never");
+// Pages that try to hold a pane: each ends with the right outcome within its time limit plus a
+// few seconds, its reads are empty when it did not load, and the pane loads the next page as usual.
+TEST(PagePane, HostilePagesEndWithAnOutcomeAndLeaveThePaneUsable) {
+  fixtureWeb().neverAnswer("http://hostile.test/never");
+  fixtureWeb().addPage("http://hostile.test/busy",
+                       "<html><body>busy<script>for(;;){}</script></body></html>");
+  fixtureWeb().addPage("http://hostile.test/busy-after-load",
+                       "<html><body onload=\"setTimeout(function(){for(;;){}},0)\">late"
+                       "</body></html>");
+  fixtureWeb().addPage("http://hostile.test/alerts",
+                       "<html><body>alerts<script>for(;;){alert('x');}</script></body></html>");
+  fixtureWeb().addPage("http://hostile.test/refresh",
+                       "<html><head><meta http-equiv=\"refresh\" content=\"0\"></head>"
+                       "<body>again</body></html>");
+  fixtureWeb().addPage("http://hostile.test/hop*",
+                       "<html><body><script>location.replace('/hop' + Date.now() + Math.random());"
+                       "</script></body></html>");
+  FixtureResponse slow;
+  slow.body = "<html><body>slow but fine</body></html>";
+  slow.delayMs = 1500;
+  fixtureWeb().addPage("http://hostile.test/slow", slow);
+  fixtureWeb().addPage("http://hostile.test/after", "<html><body>after</body></html>");
+
+  const struct {
+    const char* path;
+    bool loaded;
+    int maxRequests;  // requests to the path's address at most, 0 for no bound checked
+  } cases[] = {
+      {"/never", false, 1},
+      {"/busy", false, 1},
+      {"/busy-after-load", false, 1},
+      {"/alerts", false, 1},
+      {"/refresh", false, PagePane::kMaxSelfLoads + 2},
+      {"/hop", false, 0},
+      {"/slow", true, 1},
+  };
+  const int limitMs = 3000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fixtureWeb().clearRequests();
+    LoadedPane loaded;
+    loaded.pane.setTimeLimit(limitMs);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(
+        loaded.load(QStringLiteral("http://hostile.test") + QLatin1String(c.path), limitMs + 5000));
+    EXPECT_EQ(loaded.pane.loaded(), c.loaded) << loaded.pane.failureReason().toStdString();
+    EXPECT_EQ(loaded.completions, 1);
+    if (!c.loaded) {
+      EXPECT_TRUE(loaded.pane.ReadDocumentText().empty());
+      EXPECT_TRUE(loaded.pane.ReadDocumentMarkup().empty());
+      EXPECT_FALSE(loaded.pane.failureReason().isEmpty());
+    } else {
+      EXPECT_EQ(loaded.pane.ReadBodyText(), "slow but fine");
+    }
+    // The page's own requests stop with its outcome.
+    pump(1500);
+    const int requests =
+        int(fixtureWeb().requestsTo(QStringLiteral("hostile.test") + QLatin1String(c.path)).size());
+    if (c.maxRequests > 0) {
+      EXPECT_LE(requests, c.maxRequests);
+    }
+    EXPECT_LE(requests, PagePane::kMaxSelfLoads + 2);
+    ASSERT_TRUE(loaded.load(QStringLiteral("http://hostile.test/after")));
+    EXPECT_TRUE(loaded.pane.loaded());
+    EXPECT_EQ(loaded.pane.ReadBodyText(), "after");
+    EXPECT_EQ(loaded.completions, 2);
+  }
+}
+
+TEST(PagePane, RendererThatDiesEndsTheLoadAsNotLoaded) {
+  fixtureWeb().addPage("http://hostile.test/doomed",
+                       "<html><body>doomed<script>for(;;){}</script></body></html>");
   LoadedPane loaded;
-  loaded.pane.setTimeLimit(1500);
-  QElapsedTimer timer;
-  timer.start();
-  ASSERT_TRUE(loaded.load("http://pane.test/never", 15000));
-  EXPECT_GE(timer.elapsed(), 1400);
-  EXPECT_EQ(loaded.completions, 1);
-  // A later load on the same pane works as usual and completes once.
-  fixtureWeb().addPage("http://pane.test/after", "<html><body>after</body></html>");
-  ASSERT_TRUE(loaded.load("http://pane.test/after"));
-  pump(200);
-  EXPECT_EQ(loaded.completions, 2);
-  EXPECT_EQ(loaded.pane.ReadBodyText(), "after");
+  loaded.pane.setTimeLimit(20000);
+  loaded.pane.Navigate(QStringLiteral("http://hostile.test/doomed"));
+  ASSERT_TRUE(waitUntil([&] { return loaded.pane.page()->renderProcessPid() > 0; }, 10000));
+  pump(300);
+  ::kill(pid_t(loaded.pane.page()->renderProcessPid()), SIGKILL);
+  ASSERT_TRUE(waitUntil([&] { return loaded.completions == 1; }, 8000));
+  EXPECT_FALSE(loaded.pane.loaded());
+  fixtureWeb().addPage("http://hostile.test/after", "<html><body>after</body></html>");
+  ASSERT_TRUE(loaded.load(QStringLiteral("http://hostile.test/after")));
+  EXPECT_TRUE(loaded.pane.loaded());
+}
+
+// One stuck page of a host stalls no other pane of that host.
+TEST(PagePane, StuckPageBesideTenPanesOfItsHostStallsNone) {
+  fixtureWeb().addPage("http://same.test/stuck",
+                       "<html><body>stuck<script>for(;;){}</script></body></html>");
+  for (int i = 0; i < 10; ++i)
+    fixtureWeb().addPage(
+        QStringLiteral("http://same.test/page%1").arg(i),
+        QByteArray("<html><body>page ") + QByteArray::number(i) + "</body></html>");
+  LoadedPane stuck;
+  stuck.pane.setTimeLimit(20000);
+  stuck.pane.Navigate(QStringLiteral("http://same.test/stuck"));
+  pump(500);
+  std::vector<std::unique_ptr<LoadedPane>> panes;
+  for (int i = 0; i < 10; ++i) {
+    panes.push_back(std::make_unique<LoadedPane>());
+    panes.back()->pane.Navigate(QStringLiteral("http://same.test/page%1").arg(i));
+  }
+  // All ten are read long before the stuck page's own time limit ends it.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const auto& p : panes) {
+          if (p->completions == 0) return false;
+        }
+        return true;
+      },
+      12000));
+  EXPECT_EQ(stuck.completions, 0);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(panes[i]->pane.loaded());
+    EXPECT_EQ(panes[i]->pane.ReadBodyText(), "page " + std::to_string(i));
+  }
+}
+
+// More loads of one host than the engine opens connections for: the ones that wait for their turn
+// do not spend their time limit waiting.
+TEST(PagePane, TimeWaitingForAConnectionDoesNotCountAgainstTheLimit) {
+  FixtureResponse slow;
+  slow.body = "<html><body>slow</body></html>";
+  slow.delayMs = 1200;
+  fixtureWeb().addPage("http://queue.test/*", slow);
+  std::vector<std::unique_ptr<LoadedPane>> panes;
+  for (int i = 0; i < 3 * PagePane::kLoadsPerHost; ++i) {
+    panes.push_back(std::make_unique<LoadedPane>());
+    panes.back()->pane.setTimeLimit(2500);
+    panes.back()->pane.Navigate(QStringLiteral("http://queue.test/p%1").arg(i));
+  }
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const auto& p : panes) {
+          if (p->completions == 0) return false;
+        }
+        return true;
+      },
+      30000));
+  for (const auto& p : panes) {
+    EXPECT_TRUE(p->pane.loaded()) << p->pane.failureReason().toStdString();
+    EXPECT_EQ(p->pane.ReadBodyText(), "slow");
+  }
 }
 
 TEST(PagePane, FramesDoNotRaiseCompletionAgain) {

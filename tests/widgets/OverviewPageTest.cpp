@@ -354,3 +354,32 @@ TEST_F(OverviewPageTest, MenuItemOpensThePageWithItsPickerFilled) {
 }
 
 }  // namespace
+
+// A measure whose page could not be opened says so in its field and gives no value: the stored
+// row keeps what it held, and the incomplete set is not offered for comparison.
+TEST_F(OverviewPageTest, MeasurePageThatDoesNotLoadOverwritesNothing) {
+  const QString site = QStringLiteral("www.stuck.com");
+  ShortPaneTimeLimit limit(1500);
+  ServeOverviewPages(fixtureWeb(), site);
+  open();
+  typeSite(site);
+  start();
+  ASSERT_TRUE(waitForMeasures());
+  ASSERT_EQ(rows(), QList<QStringList>{StoredRow(site)});
+
+  OverviewPageValues later;
+  later.baiduPages = QStringLiteral("1");
+  ServeOverviewPages(fixtureWeb(), site, later);
+  const OverviewAddresses addresses = OverviewAddressesOf(site);
+  fixtureWeb().neverAnswer(addresses.baiduPages);
+  fixtureWeb().addPage(addresses.snapshot,
+                       "<html><body>busy<script>for(;;){}</script></body></html>");
+  start();
+  ASSERT_TRUE(waitForMeasures());
+  EXPECT_FALSE(page->WebBrowser5->loaded());
+  EXPECT_EQ(page->sEdit6->text(), PagePane::notOpenedText());
+  EXPECT_EQ(page->sEdit2->text(), PagePane::notOpenedText());
+  EXPECT_TRUE(PendingOverviewValues().baidushoulu.isEmpty());
+  EXPECT_FALSE(page->sSpeedButton3->isEnabled());
+  EXPECT_EQ(rows(), QList<QStringList>{StoredRow(site)});
+}

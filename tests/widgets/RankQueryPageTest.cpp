@@ -9,6 +9,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
+#include "platform/Gbk.h"
+#include "ranking/RankRules.h"
 #include "ranking/ui/RankQueryPage.h"
 #include "ranking/ui/RankWalker.h"
 #include "tests/support/GuiTestMain.h"
@@ -262,4 +264,37 @@ TEST_F(RankQueryPageTest, ReplacingThePageWhileWalksRunLeavesNoWalkerWritingInto
   for (const QPointer<TFm_Search>& walker : walkers)
     EXPECT_TRUE(waitUntil([&] { return walker.isNull(); }, 5000));
   pump(1500);  // the answers arrive after the page went; nothing may touch it
+}
+
+// A row whose result page could not be opened is shown but not saved; the other rows are.
+TEST_F(RankQueryPageTest, UnopenedRowsAreShownButNotSaved) {
+  ShortPaneTimeLimit limit(1000);
+  serveBaiduPages("good", {baiduResultPage(0, {"www.mysite.com"})});
+  fixtureWeb().neverAnswer(fromGbk(BaiduResultAddress("lost", 0)));
+  fill("www.mysite.com", "good|lost", true, false);
+  page->sBitBtn1Click();
+  ASSERT_TRUE(waitUntil([&] { return page->ListView1->topLevelItemCount() == 2; }));
+  EXPECT_EQ(page->sLabel8->text(), QStringLiteral("百度关键字查询未完成：第1页无法打开！"));
+  page->sSpeedButton1Click();
+  EXPECT_EQ(install.rows("select KeyText, BaiduResults from Key_BDResults"),
+            (QList<QStringList>{{"good", "搜索排名为1(推广0 - 自然1)"}}));
+}
+
+// A new query stops the walks of the one before: their rows never reach the new lists.
+TEST_F(RankQueryPageTest, SecondQueryStopsTheWalksOfTheFirst) {
+  serveBaiduPages("first", {baiduResultPage(0, {"www.mysite.com"})});
+  serveBaiduPages("fast", {baiduResultPage(0, {"www.mysite.com"})});
+  fixtureWeb().answerSlowly(fromGbk(BaiduResultAddress("first", 0)), 1500);
+  fill("www.mysite.com", "fast|first", true, false);
+  page->sBitBtn1Click();
+  // The fast walk ends and enables the start button while the slow one still waits.
+  ASSERT_TRUE(waitForRows(1, 0));
+  fixtureWeb().clearRequests();
+  serveBaiduPages("second", {baiduResultPage(0, otherHosts(1) << "www.mysite.com")});
+  fill("www.mysite.com", "second", true, false);
+  page->sBitBtn1Click();
+  ASSERT_TRUE(waitForRows(1, 0));
+  pump(2500);  // the first query's slow answer arrives meanwhile
+  ASSERT_EQ(page->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(page->ListView1->topLevelItem(0)->text(0), QStringLiteral("second"));
 }
