@@ -68,8 +68,9 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
   response.status = status.isValid() ? status.toInt() : 0;
   response.body = reply->readAll();
   if (response.status != 0 && (response.status < 200 || response.status > 299)) {
-    response.error = statusError(
-        response.status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    response.error =
+        statusError(response.status,
+                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
   } else if (reply->error() != QNetworkReply::NoError) {
     response.error = QStringLiteral("无法连接服务器（%1）").arg(reply->errorString());
   }

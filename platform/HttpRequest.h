@@ -15,7 +15,7 @@ namespace tandor {
 struct HttpRequest {
   QByteArray method = "GET";
   QUrl url;
-  QByteArray body;                                 // sent only when not empty
+  QByteArray body;                                   // sent only when not empty
   QList<std::pair<QByteArray, QByteArray>> headers;  // name, value, sent as written
   int timeLimitMs = defaultTimeLimit();
 
@@ -25,9 +25,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int status = 0;    // the HTTP status, 0 when no answer arrived
-  QByteArray body;   // the whole body as it arrived
-  QString error;     // why the request failed, for the user; empty when it succeeded
+  int status = 0;   // the HTTP status, 0 when no answer arrived
+  QByteArray body;  // the whole body as it arrived
+  QString error;    // why the request failed, for the user; empty when it succeeded
 
   bool ok() const { return error.isEmpty(); }
 };

@@ -24,13 +24,6 @@ namespace {
 
 const char* const kPromotedMarker = "fm':'pp','title':";
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& bounds, bool grey = false) {
-  auto* widget = new QLabel(text, parent);
-  widget->setGeometry(bounds);
-  if (grey) widget->setStyleSheet(QStringLiteral("color: gray;"));
-  return widget;
-}
-
 QLineEdit* edit(QWidget* parent, const char* name, const QRect& bounds, bool readOnly) {
   auto* widget = new QLineEdit(parent);
   widget->setObjectName(QString::fromLatin1(name));
@@ -72,19 +65,15 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
   setObjectName(QStringLiteral("Framezonghechaxun"));
   resize(595, 518);
 
-  sLabelFX1 = label(this, QStringLiteral("网站综合查询"), QRect(12, 6, 300, 26));
+  sLabelFX1 = addTitle(QStringLiteral("网站综合查询"), QRect(12, 6, 300, 26));
   sLabelFX1->setObjectName(QStringLiteral("sLabelFX1"));
-  QFont heading = sLabelFX1->font();
-  heading.setPixelSize(18);
-  heading.setBold(true);
-  sLabelFX1->setFont(heading);
 
-  label(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 110, 22));
+  placeLabel(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 110, 22));
   CWeb = new QComboBox(this);
   CWeb->setObjectName(QStringLiteral("CWeb"));
   CWeb->setGeometry(122, 42, 220, 22);
   preparePicker(*CWeb);
-  label(this, QStringLiteral("请输入单个关键字："), QRect(12, 72, 110, 22));
+  placeLabel(this, QStringLiteral("请输入单个关键字："), QRect(12, 72, 110, 22));
   Ekey = edit(this, "Ekey", QRect(122, 72, 220, 22), false);
 
   sBitBtn1 = new QPushButton(QStringLiteral("开始查询"), this);
@@ -95,7 +84,7 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
   sSpeedButton3->setEnabled(false);
   sSpeedButton2 =
       flatButton(this, "sSpeedButton2", QStringLiteral(" 打开历史记录"), QRect(470, 70, 115, 24));
-  Label3 = label(this, QStringLiteral("友情提示：程序会自动保存您查询的结果。"),
+  Label3 = placeLabel(this, QStringLiteral("友情提示：程序会自动保存您查询的结果。"),
                  QRect(12, 102, 575, 20), true);
   Label3->setObjectName(QStringLiteral("Label3"));
 
@@ -103,9 +92,9 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
   QGroupBox* counts = group(this, QStringLiteral("网站收录查询"), QRect(12, 128, 575, 110));
   const char* const columns[] = {"百度收录", "谷歌收录", "雅虎收录"};
   for (int c = 0; c < 3; ++c)
-    label(counts, QString::fromUtf8(columns[c]), QRect(90 + c * 160, 20, 150, 18));
-  label(counts, QStringLiteral("收录数量："), QRect(10, 44, 80, 22));
-  label(counts, QStringLiteral("反链数量："), QRect(10, 76, 80, 22));
+    placeLabel(counts, QString::fromUtf8(columns[c]), QRect(90 + c * 160, 20, 150, 18));
+  placeLabel(counts, QStringLiteral("收录数量："), QRect(10, 44, 80, 22));
+  placeLabel(counts, QStringLiteral("反链数量："), QRect(10, 76, 80, 22));
   sEdit6 = edit(counts, "sEdit6", QRect(90, 44, 150, 22), true);
   sEdit7 = edit(counts, "sEdit7", QRect(250, 44, 150, 22), true);
   sEdit8 = edit(counts, "sEdit8", QRect(410, 44, 150, 22), true);
@@ -115,7 +104,7 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
 
   // PageRank, snapshot, domain date and world rank.
   QGroupBox* measures = group(this, QString(), QRect(12, 246, 575, 110));
-  label(measures, QStringLiteral("PR值："), QRect(10, 16, 80, 22));
+  placeLabel(measures, QStringLiteral("PR值："), QRect(10, 16, 80, 22));
   Image1 = new QLabel(measures);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(90, 16, 180, 22);
@@ -123,19 +112,19 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
   sWebLabel1->setObjectName(QStringLiteral("sWebLabel1"));
   sWebLabel1->setGeometry(90, 16, 180, 22);
   sWebLabel1->hide();
-  label(measures, QStringLiteral(" 百度快照："), QRect(290, 16, 80, 22));
+  placeLabel(measures, QStringLiteral(" 百度快照："), QRect(290, 16, 80, 22));
   sEdit2 = edit(measures, "sEdit2", QRect(370, 16, 190, 22), true);
-  label(measures, QStringLiteral("域名日期："), QRect(10, 48, 80, 22));
+  placeLabel(measures, QStringLiteral("域名日期："), QRect(10, 48, 80, 22));
   sEdit3 = edit(measures, "sEdit3", QRect(90, 48, 180, 22), true);
-  label(measures, QStringLiteral("世界排名："), QRect(290, 48, 80, 22));
+  placeLabel(measures, QStringLiteral("世界排名："), QRect(290, 48, 80, 22));
   sEdit1 = edit(measures, "sEdit1", QRect(370, 48, 190, 22), false);
   sEdit12 = edit(measures, "sEdit12", QRect(10, 80, 60, 22), true);
   sEdit12->hide();
 
   QGroupBox* ranks = group(this, QStringLiteral("关键字排名"), QRect(12, 364, 575, 80));
-  label(ranks, QStringLiteral("百度排名："), QRect(10, 20, 80, 22));
+  placeLabel(ranks, QStringLiteral("百度排名："), QRect(10, 20, 80, 22));
   sEdit4 = edit(ranks, "sEdit4", QRect(90, 20, 470, 22), false);
-  label(ranks, QStringLiteral("谷歌排名："), QRect(10, 48, 80, 22));
+  placeLabel(ranks, QStringLiteral("谷歌排名："), QRect(10, 48, 80, 22));
   sEdit5 = edit(ranks, "sEdit5", QRect(90, 48, 470, 22), false);
 
   ListBox1 = new QListWidget(this);
@@ -189,25 +178,12 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
 }
 
 TFramezonghechaxun::~TFramezonghechaxun() {
-  // The page's loads and walks end with it. A pane may be in the middle of reporting its
-  // completion (the page can go while a handler lets events run), so the panes are stopped,
-  // cut off from the page and released once control is back in the event loop.
-  for (PagePane* pane : panes_) {
-    disconnect(pane, nullptr, this, nullptr);
-    pane->stop();
-    pane->setParent(nullptr);
-    pane->deleteLater();
-  }
+  // The page's loads and walks end with it.
+  for (PagePane* pane : panes_) releasePane(pane);
 }
 
 void TFramezonghechaxun::FrameResize() {
   runCommand([this] { addlist(*CWeb); });
-}
-
-bool TFramezonghechaxun::pumpMessages() {
-  QPointer<TFramezonghechaxun> self(this);
-  QCoreApplication::processEvents();
-  return !self.isNull();
 }
 
 void TFramezonghechaxun::navigate(PagePane* pane, const std::string& address, const QString& site) {

@@ -109,8 +109,6 @@ class TFramezonghechaxun : public ToolPage {
   void FrameResize() override;
 
  private:
-  // Lets queued events run; false when the page went away meanwhile.
-  bool pumpMessages();
   // False when the pane's page could not be opened: the field says so, and the measure's pending
   // value (when it has one) is dropped so that no row is written with a value of another query.
   bool paneLoaded(PagePane* pane, QLineEdit* field, QString PendingOverview::*value = nullptr);

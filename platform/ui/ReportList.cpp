@@ -44,8 +44,9 @@ void configureReportList(QTreeWidget& list, const std::vector<ListColumn>& colum
   list.setSelectionMode(QAbstractItemView::ExtendedSelection);
   list.setEditTriggers(QAbstractItemView::NoEditTriggers);
   list.setAllColumnsShowFocus(true);
-  list.setStyleSheet(QStringLiteral("QTreeWidget::item { border-right: 1px solid #d0d0d0; "
-                                    "border-bottom: 1px solid #d0d0d0; }"));
+  list.setStyleSheet(
+      QStringLiteral("QTreeWidget::item { border-right: 1px solid #d0d0d0; "
+                     "border-bottom: 1px solid #d0d0d0; }"));
 }
 
 }  // namespace tandor

@@ -2,9 +2,12 @@
 // A tool page: the panel shown in the main window's tool page area, one at a time. Pages do their
 // set-up when they are placed and sized (FrameResize).
 #include <QFrame>
+#include <QLabel>
 #include <QResizeEvent>
 
 namespace tandor {
+
+class PagePane;
 
 class ToolPage : public QFrame {
   Q_OBJECT
@@ -18,6 +21,18 @@ class ToolPage : public QFrame {
     QFrame::resizeEvent(event);
     FrameResize();
   }
+
+  // Lets queued events run; false when the page went away meanwhile, so the caller must stop.
+  bool pumpMessages();
+  // Ends a pane of the page with the page: its load stops and it reports nothing more. A pane may
+  // be in the middle of reporting its completion (the page can go while a handler lets events
+  // run), so it is released once control is back in the event loop.
+  void releasePane(PagePane* pane);
+  // The page's title in the large bold type of every page.
+  QLabel* addTitle(const QString& text, const QRect& bounds);
 };
+
+// A label of a page at a fixed place; a grey one gives a hint.
+QLabel* placeLabel(QWidget* parent, const QString& text, const QRect& bounds, bool grey = false);
 
 }  // namespace tandor

@@ -21,13 +21,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& bounds, bool grey = false) {
-  auto* widget = new QLabel(text, parent);
-  widget->setGeometry(bounds);
-  if (grey) widget->setStyleSheet(QStringLiteral("color: gray;"));
-  return widget;
-}
-
 // A whole number as the runtime reads one; anything else is a conversion error.
 int wholeNumber(const QString& text) {
   bool ok = false;
@@ -70,24 +63,20 @@ void saveResultRows(AdoQuery& results, const QString& selectAll, const QTreeWidg
 TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owner) {
   setObjectName(QStringLiteral("Frame_guanjianzichaxun"));
   resize(595, 518);
-  auto* title = label(this, QStringLiteral("关键字排名查询"), QRect(12, 6, 300, 26));
-  QFont heading = title->font();
-  heading.setPixelSize(18);
-  heading.setBold(true);
-  title->setFont(heading);
+  addTitle(QStringLiteral("关键字排名查询"), QRect(12, 6, 300, 26));
 
-  label(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 100, 22));
+  placeLabel(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 100, 22));
   sComboBox1 = new QComboBox(this);
   sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
   sComboBox1->setGeometry(112, 42, 200, 22);
   preparePicker(*sComboBox1);
   sComboBox1->installEventFilter(this);
 
-  label(this, QStringLiteral("关键字："), QRect(12, 72, 100, 22));
+  placeLabel(this, QStringLiteral("关键字："), QRect(12, 72, 100, 22));
   sEdit1 = new QLineEdit(this);
   sEdit1->setObjectName(QStringLiteral("sEdit1"));
   sEdit1->setGeometry(112, 72, 200, 22);
-  label(this, QStringLiteral("说明：如多个关键字请用\" | \"分开"), QRect(318, 72, 272, 22), true);
+  placeLabel(this, QStringLiteral("说明：如多个关键字请用\" | \"分开"), QRect(318, 72, 272, 22), true);
 
   CheckBox1 = new QCheckBox(QStringLiteral("百度"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -96,13 +85,13 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   CheckBox2->setGeometry(180, 100, 60, 22);
 
-  label(this, QStringLiteral("页数范围："), QRect(260, 100, 70, 22));
+  placeLabel(this, QStringLiteral("页数范围："), QRect(260, 100, 70, 22));
   sComboBox2 = new QComboBox(this);
   sComboBox2->setObjectName(QStringLiteral("sComboBox2"));
   sComboBox2->setGeometry(330, 100, 50, 22);
   sComboBox2->addItem(QStringLiteral("1"));
   sComboBox2->setCurrentIndex(0);
-  label(this, QStringLiteral("页至"), QRect(386, 100, 30, 22));
+  placeLabel(this, QStringLiteral("页至"), QRect(386, 100, 30, 22));
   sComboBox3 = new QComboBox(this);
   sComboBox3->setObjectName(QStringLiteral("sComboBox3"));
   sComboBox3->setGeometry(420, 100, 60, 22);
@@ -118,7 +107,7 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   sBitBtn1 = new QPushButton(QStringLiteral("开始查询"), this);
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
   sBitBtn1->setGeometry(500, 40, 85, 26);
-  label(this,
+  placeLabel(this,
         QStringLiteral(
             "提示：一段时间内请勿频繁查询操作，否则会导致查询数据不准确或被搜索引擎蒙蔽IP。"),
         QRect(12, 128, 575, 20), true);
@@ -159,13 +148,13 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   connect(ListView2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListView2->viewport()->mapToGlobal(at)); });
 
-  auto* disabledBaidu = label(this, QStringLiteral("百度查询状态："), QRect(12, 490, 90, 20));
+  auto* disabledBaidu = placeLabel(this, QStringLiteral("百度查询状态："), QRect(12, 490, 90, 20));
   disabledBaidu->setEnabled(false);
-  sLabel8 = label(this, QString(), QRect(102, 490, 190, 20), true);
+  sLabel8 = placeLabel(this, QString(), QRect(102, 490, 190, 20), true);
   sLabel8->setObjectName(QStringLiteral("sLabel8"));
-  auto* disabledGoogle = label(this, QStringLiteral("谷歌查询状态："), QRect(300, 490, 90, 20));
+  auto* disabledGoogle = placeLabel(this, QStringLiteral("谷歌查询状态："), QRect(300, 490, 90, 20));
   disabledGoogle->setEnabled(false);
-  sLabel10 = label(this, QString(), QRect(390, 490, 190, 20), true);
+  sLabel10 = placeLabel(this, QString(), QRect(390, 490, 190, 20), true);
   sLabel10->setObjectName(QStringLiteral("sLabel10"));
 
   auto command = [this](auto handler) {

@@ -35,17 +35,18 @@ QByteArray RelatedKeywordsAnswer(const QList<FixtureKeyword>& rows) {
   page += QStringLiteral("<table class=\"list\" width=\"500\">\r\n");
   page += kRowIndent + QStringLiteral("<tr class=\"trt\">\r\n") + kCellIndent +
           QStringLiteral("<td>相关检索词</td>\r\n") + kCellIndent +
-          QStringLiteral("<td>搜索量</td>\r\n") + kCellIndent + QStringLiteral("<td>指数</td></tr>\r\n");
+          QStringLiteral("<td>搜索量</td>\r\n") + kCellIndent +
+          QStringLiteral("<td>指数</td></tr>\r\n");
   for (qsizetype i = 0; i < rows.size(); ++i) {
     page += kRowIndent + QStringLiteral("<tr class=\"%1\">\r\n").arg(rowClass(i));
     page += kCellIndent + QStringLiteral("<td>%1</td>\r\n").arg(rows[i].keyword);
     page += kCellIndent + QStringLiteral("<td class=\"tdnow\">%1</td>\r\n").arg(rows[i].volume);
-    page += kCellIndent +
-            QStringLiteral("<td><a href=\"/zhishu?kw=%1\">查看指数</a><script "
-                           "type=\"text/javascript\">setTimeout(\"mark(%2)\", 10);</script>"
-                           "</td></tr>\r\n")
-                .arg(QString::fromLatin1(QUrl::toPercentEncoding(rows[i].keyword)))
-                .arg(i + 1);
+    page += kCellIndent + QStringLiteral(
+                              "<td><a href=\"/zhishu?kw=%1\">查看指数</a><script "
+                              "type=\"text/javascript\">setTimeout(\"mark(%2)\", 10);</script>"
+                              "</td></tr>\r\n")
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(rows[i].keyword)))
+                              .arg(i + 1);
   }
   page += QStringLiteral("</table>\r\n<div class=\"foot\">&copy;2008 Baidu</div>\r\n");
   page += QStringLiteral("</body>\r\n</html>\r\n");
@@ -56,14 +57,15 @@ QByteArray AttentionIndexAnswer(const QString& keyword, const QList<FixtureIndex
   QString page = head(QStringLiteral("百度指数-用户关注度"));
   page += QStringLiteral("<center><b>%1</b> 的用户关注度</center>\r\n").arg(keyword);
   page += QStringLiteral("<table class=\"list\" width=\"300\">\r\n");
-  page += kRowIndent +
-          QStringLiteral("<tr class=\"trt\"><td>日期</td><td>用户关注度</td></tr>\r\n");
+  page +=
+      kRowIndent + QStringLiteral("<tr class=\"trt\"><td>日期</td><td>用户关注度</td></tr>\r\n");
   for (qsizetype i = 0; i < days.size(); ++i) {
     page += kRowIndent + QStringLiteral("<tr class=\"%1\">\r\n").arg(rowClass(i));
     page += kCellIndent + QStringLiteral("<td>%1</td>\r\n").arg(days[i].date);
     page += kCellIndent + QStringLiteral("<td class=\"tdnow\">%1</td></tr>\r\n").arg(days[i].value);
   }
-  page += QStringLiteral("</table>\r\n<h3>搜索关键词建议</h3>\r\n<p>更多</p>\r\n</body>\r\n</html>\r\n");
+  page += QStringLiteral(
+      "</table>\r\n<h3>搜索关键词建议</h3>\r\n<p>更多</p>\r\n</body>\r\n</html>\r\n");
   return gbkBytes(page);
 }
 

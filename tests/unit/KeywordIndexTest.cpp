@@ -33,8 +33,9 @@ TEST(KeywordIndexTest, RelatedKeywordsRewriting) {
        "<html><center>top</center>\r\n  <table>\r\n<tr class=\"trf\">" + cell + "<td>" +
            gbk("关键字") + "</td>" + cell + "<td class=\"tdnow\">5</td>" + cell +
            "<td><a href=\"/z\">z</a><script type=\"text/javascript\">setTimeout(1);</script>"
-           "</td></tr>\r\n<tr class=\"trl\">" + cell + "<td>b</td>" + cell +
-           "<td class=\"tdnow\">6</td>" + cell + "<td><a href=\"/y\">y</a></td></tr>\r\n"
+           "</td></tr>\r\n<tr class=\"trl\">" +
+           cell + "<td>b</td>" + cell + "<td class=\"tdnow\">6</td>" + cell +
+           "<td><a href=\"/y\">y</a></td></tr>\r\n"
            "</table>\r\n<div class=\"foot\">foot</div></html>",
        "<table><tr class=\"trf\">" + spaces(16) + "<td>[begin]" + gbk("关键字") + "</td>" +
            spaces(16) + "<td class=\"tdnow\">[end][endd]5[eend]</td>" + spaces(16) +
@@ -43,7 +44,8 @@ TEST(KeywordIndexTest, RelatedKeywordsRewriting) {
            spaces(16) + "<td><a href=\"/y\">y</a></td></tr></table>"},
       {"case and blank runs must match exactly",
        "</center><TR class=\"trf\">" + spaces(16) + "<td>a</td><tr class=\"trl\">" + spaces(15) +
-           "<td>b</td>" + spaces(17) + "<td><a href=\"/\"><td class=\"TDNOW\"><SCRIPT>"
+           "<td>b</td>" + spaces(17) +
+           "<td><a href=\"/\"><td class=\"TDNOW\"><SCRIPT>"
            "<div class=\"foot\">",
        "<TR class=\"trf\">" + spaces(16) + "<td>a</td><tr class=\"trl\">" + spaces(15) +
            "<td>b</td>" + spaces(17) + "<td><a href=\"/\"><td class=\"TDNOW\"><SCRIPT>"},
@@ -69,7 +71,8 @@ TEST(KeywordIndexTest, AttentionIndexRewriting) {
        "<table>" + spaces(31) + "<tr class=\"trt\"><td>" + gbk("日期") + "</td><td>" +
            gbk("用户关注度") +
            "</td></tr>[kaishi][begin]<tr class=\"trf\"><td>[begin]2008-05-01[end1]</td>"
-           "<td class=\"tdnow\">[begin1]100[end]</td></tr>[kaishi]" + spaces(31) +
+           "<td class=\"tdnow\">[begin1]100[end]</td></tr>[kaishi]" +
+           spaces(31) +
            "<tr class=\"trl\"><td>[begin]2008-05-02[end1]</td><td class=\"tdnow\">[begin1]200"
            "[end]</td></tr>[kaishi]</table>"},
       {"a trf row needs the 31 blanks after the row before",
@@ -93,15 +96,17 @@ TEST(KeywordIndexTest, RelatedKeywordRowsFromRenderedText) {
   } cases[] = {
       {"one row without any setTimeout", "[begin]a\t[end][endd]5[eend]\tz", {{"a\t", "5"}}},
       {"one row per setTimeout",
-       "[begin]" + gbk("关键字") + "\t[end][endd]5[eend]\tzsetTimeout(1);\n[begin]b\t[end][endd]6"
-       "[eend]\tysetTimeout(2);\n[begin]c\t[end][endd]7[eend]\txsetTimeout(3);",
+       "[begin]" + gbk("关键字") +
+           "\t[end][endd]5[eend]\tzsetTimeout(1);\n[begin]b\t[end][endd]6"
+           "[eend]\tysetTimeout(2);\n[begin]c\t[end][endd]7[eend]\txsetTimeout(3);",
        {{gbk("关键字") + "\t", "5"}, {"b\t", "6"}, {"c\t", "7"}}},
       {"rows stop at the first empty keyword",
        "[begin]a[end][endd]5[eend]setTimeout(1);[end][endd]6[eend]setTimeout(2);"
        "[begin]c[end][endd]7[eend]setTimeout(3);",
        {{"a", "5"}}},
       {"a script without a row ends the list",
-       "[begin]a[end][endd]5[eend]setTimeout(1);setTimeout(2);", {{"a", "5"}}},
+       "[begin]a[end][endd]5[eend]setTimeout(1);setTimeout(2);",
+       {{"a", "5"}}},
       {"no marks", "相关检索词\t搜索量\t指数", {}},
       {"empty page", "", {}},
   };
@@ -122,7 +127,7 @@ TEST(KeywordIndexTest, AttentionIndexRowsFromRenderedText) {
   } cases[] = {
       {"the header row gives no row",
        gbk("日期\t用户关注度") + "\n[begin][begin]2008-05-01[end1]\t[begin1]100[end]\n"
-       "[begin]2008-05-02[end1]\t[begin1]200[end]\n",
+                                 "[begin]2008-05-02[end1]\t[begin1]200[end]\n",
        {{"2008-05-01", "100"}, {"2008-05-02", "200"}}},
       {"tokens and the header put in front of the table by the browser",
        "[kaishi][begin][kaishi] [kaishi][begin][kaishi]\n" + gbk("日期\t用户关注度") +
@@ -133,7 +138,8 @@ TEST(KeywordIndexTest, AttentionIndexRowsFromRenderedText) {
        "[begin]a[end1][begin1]1[end] [begin]b[end1][begin1][end] [begin]c[end1][begin1]3[end]",
        {{"a", "1"}}},
       {"a header that kept its end token hides every row",
-       gbk("用户关注度") + "[end]\n[begin]a[end1][begin1]1[end]", {}},
+       gbk("用户关注度") + "[end]\n[begin]a[end1][begin1]1[end]",
+       {}},
       {"no end token", "[begin]a[end1][begin1]1", {}},
   };
   for (const Case& c : cases) {
@@ -167,7 +173,8 @@ TEST(KeywordIndexTest, TheTwoFormPosts) {
       KeywordIndexRequest(KeywordIndexQuery::RelatedKeywords, QStringLiteral("关键字"));
   const HttpRequest index = KeywordIndexRequest(KeywordIndexQuery::AttentionIndex, QString());
   Endpoints::resetDefaults();
-  EXPECT_EQ(related.url.toEncoded(), QByteArray("http://zhishu.example/about?kw=%B9%D8%BC%FC%D7%D6"));
+  EXPECT_EQ(related.url.toEncoded(),
+            QByteArray("http://zhishu.example/about?kw=%B9%D8%BC%FC%D7%D6"));
   EXPECT_EQ(index.url.toEncoded(), QByteArray("http://zhishu.example/zhishu?kw="));
   for (const HttpRequest& request : {related, index}) {
     EXPECT_EQ(request.method, QByteArray("POST"));
@@ -185,8 +192,8 @@ TEST(KeywordIndexTest, ListTextOrder) {
     std::string a, b;
     int sign;
   } cases[] = {
-      {"a", "B", -1},     {"B", "a", 1},  {"abc", "ABC", 0},           {"10", "2", -1},
-      {"1", "10", -1},    {"", "a", -1},  {"_", "a", 1},  // "a" compares as "A"
+      {"a", "B", -1},      {"B", "a", 1}, {"abc", "ABC", 0}, {"10", "2", -1},
+      {"1", "10", -1},     {"", "a", -1}, {"_", "a", 1},  // "a" compares as "A"
       {gbk("啊"), "z", 1}, {"z", "Z", 0},
   };
   for (const auto& c : cases) {

@@ -101,7 +101,8 @@ class RelatedKeywordsPageTest : public ::testing::Test {
     page = std::make_unique<TFrame_BDzhishu>(nullptr);
     page->show();
     for (PagePane* pane : {page->WebBrowser2, page->WebBrowser3})
-      QObject::connect(pane, &PagePane::DocumentComplete, [this](PagePane* p) { ++completions[p]; });
+      QObject::connect(pane, &PagePane::DocumentComplete,
+                       [this](PagePane* p) { ++completions[p]; });
   }
   // Waits until the pane has completed this many loads since the page opened, and the handler of
   // the last one has run.
@@ -146,7 +147,10 @@ TEST_F(RelatedKeywordsPageTest, ControlsAsLaidOut) {
     QList<int> widths;
     QList<bool> centred;
   } lists[] = {
-      {page->ListView1, "ListView1", {"序号", "相关关键字", "搜索量", "指数查看"}, {45, 120, 60, 120},
+      {page->ListView1,
+       "ListView1",
+       {"序号", "相关关键字", "搜索量", "指数查看"},
+       {45, 120, 60, 120},
        {false, true, true, true}},
       {page->bsSkinListView2, "bsSkinListView2", {"日期", "用户关注度"}, {90, 90}, {false, true}},
   };
@@ -272,7 +276,8 @@ TEST_F(RelatedKeywordsPageTest, FailedPostTellsWhichQueryAndWhyAndChangesNothing
     const struct {
       QPushButton* button;
       const char* query;
-    } commands[] = {{page->sBitBtn1, "相关关键字查询失败："}, {page->sBitBtn2, "关键字指数查询失败："}};
+    } commands[] = {{page->sBitBtn1, "相关关键字查询失败："},
+                    {page->sBitBtn2, "关键字指数查询失败："}};
     for (const auto& command : commands) {
       messages->shown.clear();
       command.button->click();
@@ -305,6 +310,12 @@ TEST_F(RelatedKeywordsPageTest, APageThatCouldNotBeOpenedIsNotReadAsRows) {
             QStringList{QStringLiteral("相关关键字查询失败：") + PagePane::notOpenedText()});
   EXPECT_EQ(page->ListView1->topLevelItemCount(), 0);
   EXPECT_TRUE(page->sPanel1->isHidden());
+
+  // The next query reads its file as usual.
+  page->WebBrowser2->setTimeLimit(15000);
+  page->sBitBtn1->click();
+  ASSERT_TRUE(waitForPane(page->WebBrowser2, 2));
+  EXPECT_EQ(columnOf(*page->ListView1, 1), QStringList({"关键字\t", "seo\t", "关键字工具\t"}));
 }
 
 TEST_F(RelatedKeywordsPageTest, DoubleClickWithoutASelectedRowDoesNothing) {

@@ -24,12 +24,6 @@ const QString kCaption = QStringLiteral("提示");
 const QString kRelatedQuery = QStringLiteral("相关关键字查询");
 const QString kIndexQuery = QStringLiteral("关键字指数查询");
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& bounds) {
-  auto* widget = new QLabel(text, parent);
-  widget->setGeometry(bounds);
-  return widget;
-}
-
 QPushButton* largeButton(QWidget* parent, const char* name, const QString& caption,
                          const QRect& bounds) {
   auto* button = new QPushButton(caption, parent);
@@ -70,13 +64,9 @@ void loadFile(PagePane* pane, const QString& path) {
 TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
   setObjectName(QStringLiteral("Frame_BDzhishu"));
   resize(595, 518);
-  auto* title = label(this, QStringLiteral("百度相关关键字及指数查询"), QRect(12, 6, 400, 26));
-  QFont heading = title->font();
-  heading.setPixelSize(18);
-  heading.setBold(true);
-  title->setFont(heading);
+  addTitle(QStringLiteral("百度相关关键字及指数查询"), QRect(12, 6, 400, 26));
 
-  label(this, QStringLiteral("请输入关键字："), QRect(12, 46, 96, 22));
+  placeLabel(this, QStringLiteral("请输入关键字："), QRect(12, 46, 96, 22));
   Ekey = new QLineEdit(this);
   Ekey->setObjectName(QStringLiteral("Ekey"));
   Ekey->setGeometry(108, 46, 200, 22);
@@ -123,10 +113,15 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
   WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
   WebBrowser3 = new PagePane(this);
   WebBrowser3->setObjectName(QStringLiteral("WebBrowser3"));
+  const auto readAsGbk = [](QWebEnginePage* page) {
+    page->settings()->setDefaultTextEncoding(QStringLiteral("GBK"));
+  };
   for (PagePane* pane : {WebBrowser2, WebBrowser3}) {
     pane->setSilent(true);
     pane->setRefuseNewWindows(true);
-    pane->page()->settings()->setDefaultTextEncoding(QStringLiteral("GBK"));
+    readAsGbk(pane->page());
+    // A pane that gave up a stuck page goes on with a fresh one, which must read GBK too.
+    connect(pane, &PagePane::pageReplaced, this, readAsGbk);
   }
 
   auto command = [this](void (TFrame_BDzhishu::*handler)()) {
@@ -143,20 +138,16 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
 }
 
 TFrame_BDzhishu::~TFrame_BDzhishu() {
-  // A pane may be in the middle of reporting its completion (the page can go while a handler
-  // lets events run), so the panes are stopped, cut off from the page and released once control
-  // is back in the event loop.
-  for (PagePane* pane : {WebBrowser2, WebBrowser3}) {
-    disconnect(pane, nullptr, this, nullptr);
-    pane->stop();
-    pane->setParent(nullptr);
-    pane->deleteLater();
-  }
+  for (PagePane* pane : {WebBrowser2, WebBrowser3}) releasePane(pane);
 }
 
-QString TFrame_BDzhishu::RelatedKeywordsFile() { return AppPaths::beside(QStringLiteral("zhishu.htm")); }
+QString TFrame_BDzhishu::RelatedKeywordsFile() {
+  return AppPaths::beside(QStringLiteral("zhishu.htm"));
+}
 
-QString TFrame_BDzhishu::AttentionIndexFile() { return AppPaths::beside(QStringLiteral("temp.htm")); }
+QString TFrame_BDzhishu::AttentionIndexFile() {
+  return AppPaths::beside(QStringLiteral("temp.htm"));
+}
 
 QColor TFrame_BDzhishu::ListView1CustomDrawSubItem(int column) {
   if (column == 1) return QColor(0xff, 0x00, 0x00);
@@ -172,17 +163,10 @@ bool TFrame_BDzhishu::eventFilter(QObject* watched, QEvent* event) {
   return ToolPage::eventFilter(watched, event);
 }
 
-bool TFrame_BDzhishu::pumpMessages() {
-  QPointer<TFrame_BDzhishu> self(this);
-  QCoreApplication::processEvents();
-  return !self.isNull();
-}
-
 void TFrame_BDzhishu::writeScratch(const QString& path, const std::string& markup) {
   const QString error = WriteScratchPage(path, markup);
   if (!error.isEmpty())
-    throw std::runtime_error(
-        QStringLiteral("无法写入文件 %1：%2").arg(path, error).toStdString());
+    throw std::runtime_error(QStringLiteral("无法写入文件 %1：%2").arg(path, error).toStdString());
 }
 
 void TFrame_BDzhishu::sBitBtn1Click() {
@@ -228,15 +212,16 @@ void TFrame_BDzhishu::WebBrowser2DocumentComplete() {
   }
   ListView1->clear();
   const quint64 fill = ++relatedFill_;
-  const std::vector<RelatedKeywordRow> rows = ExtractRelatedKeywords(WebBrowser2->ReadDocumentText());
+  const std::vector<RelatedKeywordRow> rows =
+      ExtractRelatedKeywords(WebBrowser2->ReadDocumentText());
   // Events still run after every row, but the list is drawn once, when it is full: drawing it
   // after each row would cost more than the whole load of the page.
   const ListDrawingPaused paused(ListView1);
   int n = 0;
   for (const RelatedKeywordRow& row : rows) {
     ++n;
-    new QTreeWidgetItem(ListView1, {QString::number(n), fromGbk(row.keyword),
-                                    fromGbk(row.volume), QStringLiteral("双击显示指数")});
+    new QTreeWidgetItem(ListView1, {QString::number(n), fromGbk(row.keyword), fromGbk(row.volume),
+                                    QStringLiteral("双击显示指数")});
     // A query that started meanwhile and filled the list again has the list to itself.
     if (!pumpMessages() || fill != relatedFill_) return;
   }

@@ -22,14 +22,14 @@ class TFrame_BDzhishu : public ToolPage {
   explicit TFrame_BDzhishu(QWidget* owner);
   ~TFrame_BDzhishu() override;
 
-  QLineEdit* Ekey;                // the keyword
-  QPushButton* sBitBtn1;          // 查询相关关键字
-  QPushButton* sBitBtn2;          // 关键字指数查询
-  QTreeWidget* ListView1;         // related keywords
-  QTreeWidget* bsSkinListView2;   // attention index by day
-  QLabel* sPanel1;                // the waiting panel
-  PagePane* WebBrowser2;          // renders zhishu.htm
-  PagePane* WebBrowser3;          // renders temp.htm
+  QLineEdit* Ekey;               // the keyword
+  QPushButton* sBitBtn1;         // 查询相关关键字
+  QPushButton* sBitBtn2;         // 关键字指数查询
+  QTreeWidget* ListView1;        // related keywords
+  QTreeWidget* bsSkinListView2;  // attention index by day
+  QLabel* sPanel1;               // the waiting panel
+  PagePane* WebBrowser2;         // renders zhishu.htm
+  PagePane* WebBrowser3;         // renders temp.htm
 
   void sBitBtn1Click();
   void sBitBtn2Click();
@@ -53,8 +53,6 @@ class TFrame_BDzhishu : public ToolPage {
   // Writes a scratch file; a failed write ends the command with its reason, and the earlier
   // file stays whole.
   static void writeScratch(const QString& path, const std::string& markup);
-  // Lets queued events run; false when the page went away meanwhile.
-  bool pumpMessages();
 
   quint64 relatedFill_ = 0;  // counts fills of ListView1, so an overtaken fill stops
 };
