@@ -47,16 +47,6 @@ const QString kSite = QStringLiteral("www.benchsite.com");
 const QString kKeyword = QStringLiteral("bench");
 constexpr int kLingerMs = 1500;  // all pages loaded, so that the sampler sees the settled tree
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
 void Linger(int milliseconds) {
   QElapsedTimer timer;
   timer.start();
@@ -114,14 +104,6 @@ std::unique_ptr<FixtureWeb> StartWeb(bool answerTimes) {
   return web;
 }
 
-bool WarmUp() {
-  auto pane = std::make_unique<PagePane>();
-  bool done = false;
-  QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
-  pane->Navigate(kWarmUp);
-  return WaitUntil([&] { return done; });
-}
-
 // Loads each page alone in a fresh bare pane; reports the slowest load.
 int FloorTime() {
   double slowest = 0;
@@ -133,7 +115,7 @@ int FloorTime() {
     QElapsedTimer timer;
     timer.start();
     pane->Navigate(address);
-    if (!WaitUntil([&] { return done; })) return 3;
+    if (!bench::waitUntil([&] { return done; })) return 3;
     slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
     pane.reset();
     Linger(200);
@@ -155,7 +137,7 @@ int BarePanes() {
     QObject::connect(pane, &PagePane::DocumentComplete, [&done, pane] { done.insert(pane); });
     pane->Navigate(address);
   }
-  if (!WaitUntil([&] { return done.size() == panes.size(); })) return 3;
+  if (!bench::waitUntil([&] { return done.size() == panes.size(); })) return 3;
   bench::reportElapsed(timer.nsecsElapsed() / 1e6);
   Linger(kLingerMs);
   return 0;
@@ -199,7 +181,7 @@ int OverviewQuery() {
   QElapsedTimer timer;
   timer.start();
   page->sBitBtn1Click();
-  if (!WaitUntil([&] { return done.size() == 12; })) return 3;
+  if (!bench::waitUntil([&] { return done.size() == 12; })) return 3;
   const double elapsed = timer.nsecsElapsed() / 1e6;
   // The query must have done its whole work, not only loaded pages.
   if (!PendingOverviewValues().complete() ||
@@ -223,7 +205,7 @@ int Child(int argc, char** argv, const QString& mode, bool answerTimes) {
   const std::unique_ptr<FixtureWeb> web = StartWeb(answerTimes);
   if (!web) return 2;
   MessageScript messages;
-  if (!WarmUp()) return 3;
+  if (!bench::warmUpBrowser(kWarmUp)) return 3;
   if (mode == QLatin1String("--floor-time")) return FloorTime();
   if (mode == QLatin1String("--bare-panes")) return BarePanes();
   return OverviewQuery();

@@ -46,16 +46,6 @@ QList<FixtureKeyword> Keywords() {
   return rows;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
 std::unique_ptr<FixtureWeb> StartWeb() {
   auto web = std::make_unique<FixtureWeb>();
   if (!web->start()) return nullptr;
@@ -65,15 +55,11 @@ std::unique_ptr<FixtureWeb> StartWeb() {
   return web;
 }
 
-// Loads a page in a pane of its own and posts once, so that neither the browser engine's nor the
-// network's start-up is counted.
+// Loads a page and posts once, so that neither the browser engine's nor the network's start-up
+// is counted.
 bool WarmUp() {
-  auto pane = std::make_unique<PagePane>();
-  bool done = false;
-  QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
-  pane->Navigate(kWarmUp);
-  if (!WaitUntil([&] { return done; })) return false;
-  return SendHttpRequest(KeywordIndexRequest(KeywordIndexQuery::RelatedKeywords, kKeyword)).ok();
+  return bench::warmUpBrowser(kWarmUp) &&
+         SendHttpRequest(KeywordIndexRequest(KeywordIndexQuery::RelatedKeywords, kKeyword)).ok();
 }
 
 // The bare post: the same request, one manager, waiting in a local event loop.
@@ -110,7 +96,7 @@ class Floor {
     const int before = completions_;
     clock_.start();
     pane_.Navigate(QUrl::fromLocalFile(file_).toString());
-    if (!WaitUntil([&] { return completions_ > before; }) || !pane_.loaded()) return -1;
+    if (!bench::waitUntil([&] { return completions_ > before; }) || !pane_.loaded()) return -1;
     return post + loadedAtMs_;
   }
 
@@ -141,7 +127,7 @@ class Query {
     const int before = filled_;
     clock_.start();
     page_.sBitBtn1Click();
-    if (!WaitUntil([&] { return filled_ > before; })) return -1;
+    if (!bench::waitUntil([&] { return filled_ > before; })) return -1;
     const double elapsed = filledAtMs_;
     if (page_.ListView1->topLevelItemCount() != kRows) {
       std::fprintf(stderr, "the list holds %d rows, not %d\n", page_.ListView1->topLevelItemCount(),
@@ -170,7 +156,11 @@ int Measure() {
   for (int round = 0; round < kWarmRounds + kRuns; ++round) {
     const double floorMs = floor.run();
     const double queryMs = query.run();
-    if (floorMs < 0 || queryMs < 0) return 3;
+    if (floorMs < 0 || queryMs < 0) {
+      std::fprintf(stderr, "round %d did not complete (floor %.1f, query %.1f)\n", round, floorMs,
+                   queryMs);
+      return 3;
+    }
     if (round < kWarmRounds) continue;
     floorRuns << floorMs;
     queryRuns << queryMs;

@@ -246,6 +246,11 @@ void PagePane::Navigate(const QString& url) {
   topLevelRequests_ = 0;
   state_ = State::Queued;
   const QString host = QUrl(url, QUrl::TolerantMode).host().toLower();
+  // A local file has no host and opens no connection, so it waits for no turn.
+  if (host.isEmpty()) {
+    beginLoad();
+    return;
+  }
   if (LoadGate::enter(this, host)) {
     gateHost_ = host;
     beginLoad();

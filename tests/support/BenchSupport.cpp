@@ -13,6 +13,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/PagePane.h"
+
 namespace tandor::bench {
 namespace {
 
@@ -104,6 +106,24 @@ void printRatio(const char* name, double ours, double floor, const char* unit, c
   std::printf("%-40s ours %10.1f %s  floor %10.1f %s  ratio %.3f  (target %s)\n", name, ours, unit,
               floor, unit, floor > 0 ? ours / floor : 0.0, target);
   std::fflush(stdout);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+bool warmUpBrowser(const QString& address) {
+  PagePane pane;
+  bool done = false;
+  QObject::connect(&pane, &PagePane::DocumentComplete, [&] { done = true; });
+  pane.Navigate(address);
+  return waitUntil([&] { return done; });
 }
 
 double median(QList<double> values) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tandor::bench {
 
@@ -31,5 +32,11 @@ void reportElapsed(double milliseconds);
 void printRatio(const char* name, double ours, double floor, const char* unit, const char* target);
 
 double median(QList<double> values);
+
+// Runs the event loop until the condition holds or the time is up; returns the condition.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
+// Loads one page in a pane of its own and waits for it, so that the start-up of the browser
+// engine is counted in no figure.
+bool warmUpBrowser(const QString& address);
 
 }  // namespace tandor::bench

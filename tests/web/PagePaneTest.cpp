@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <csignal>
 #include <memory>
@@ -264,4 +267,21 @@ TEST(PagePane, FramesDoNotRaiseCompletionAgain) {
   ASSERT_TRUE(loaded.load("http://pane.test/frames"));
   pump(500);
   EXPECT_EQ(loaded.completions, 1);
+}
+
+TEST(PagePane, LocalFilesLoadOneAfterAnotherWithoutEnd) {
+  // A local file has no host and opens no connection: no number of loads holds one back.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("local.htm"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<html><body>local</body></html>");
+  file.close();
+  LoadedPane loaded;
+  for (int i = 0; i < 2 * PagePane::kLoadsPerHost + 1; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(loaded.load(QUrl::fromLocalFile(path).toString(), 10000));
+    EXPECT_TRUE(loaded.pane.loaded());
+    EXPECT_EQ(loaded.pane.ReadBodyText(), "local");
+  }
 }
