@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -403,12 +404,14 @@ TEST_F(RelatedKeywordsPageTest, AFillOvertakenWhileEventsRunStopsAndLeavesTheLis
   ASSERT_TRUE(waitForPane(page->WebBrowser2));
   ASSERT_EQ(page->ListView1->topLevelItemCount(), 3);
 
-  // The list is filled again from the same page; while the first row's events run, a newer fill
-  // (as from a second query's completion) starts and fills the whole list.
+  // The list is filled again from the same page; the first row takes long enough for events to
+  // run after it, and while they run a newer fill (as from a second query's completion) starts
+  // and fills the whole list.
   bool newerStarted = false;
   QObject::connect(page->ListView1->model(), &QAbstractItemModel::rowsInserted, [&] {
     if (newerStarted) return;
     newerStarted = true;
+    QThread::msleep(50);
     QTimer::singleShot(0, page.get(), [this] { page->WebBrowser2DocumentComplete(); });
   });
   page->WebBrowser2DocumentComplete();

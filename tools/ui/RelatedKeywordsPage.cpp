@@ -1,6 +1,7 @@
 #include "tools/ui/RelatedKeywordsPage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +22,8 @@ namespace tandor {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
+// How long the related keyword list fills at most before events run again.
+constexpr qint64 kFillPumpMs = 10;
 const QString kRelatedQuery = QStringLiteral("相关关键字查询");
 const QString kIndexQuery = QStringLiteral("关键字指数查询");
 
@@ -214,16 +217,21 @@ void TFrame_BDzhishu::WebBrowser2DocumentComplete() {
   const quint64 fill = ++relatedFill_;
   const std::vector<RelatedKeywordRow> rows =
       ExtractRelatedKeywords(WebBrowser2->ReadDocumentText());
-  // Events still run after every row, but the list is drawn once, when it is full: drawing it
-  // after each row would cost more than the whole load of the page.
+  // Events keep running while the list fills, as often as anyone could notice rather than after
+  // every row (a round of the event loop costs more than a row), and the list is drawn once,
+  // when it is full: drawing it after each row would cost more than the load of the page.
   const ListDrawingPaused paused(ListView1);
+  QElapsedTimer sincePump;
+  sincePump.start();
   int n = 0;
   for (const RelatedKeywordRow& row : rows) {
     ++n;
     new QTreeWidgetItem(ListView1, {QString::number(n), fromGbk(row.keyword), fromGbk(row.volume),
                                     QStringLiteral("双击显示指数")});
+    if (sincePump.elapsed() < kFillPumpMs) continue;
     // A query that started meanwhile and filled the list again has the list to itself.
     if (!pumpMessages() || fill != relatedFill_) return;
+    sincePump.restart();
   }
   sPanel1->hide();
 }
