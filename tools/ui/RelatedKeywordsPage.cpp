@@ -1,6 +1,5 @@
 #include "tools/ui/RelatedKeywordsPage.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -22,10 +21,10 @@ namespace tandor {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-// How long the related keyword list fills at most before events run again.
-constexpr qint64 kFillPumpMs = 10;
 const QString kRelatedQuery = QStringLiteral("相关关键字查询");
 const QString kIndexQuery = QStringLiteral("关键字指数查询");
+// How long the related keyword list fills at most before events run again.
+constexpr qint64 kFillPumpMs = 10;
 
 QPushButton* largeButton(QWidget* parent, const char* name, const QString& caption,
                          const QRect& bounds) {
