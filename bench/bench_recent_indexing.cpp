@@ -5,7 +5,7 @@
 //   until the five bare panes completed; target at most 1.3. The figure is measured with each page
 //   answered after an assumed answer time of the lookup site (kAnswerMs), the waiting that the
 //   side-by-side loading overlaps; the same figure with pages answered at once is printed for
-//   reading. Each time is the median of kRuns children;
+//   reading. Each figure is the median of kRuns children;
 // - memory: the peak PSS of the whole process tree (the program and its browser processes) during
 //   the query against the same for the bare panes; target at most 1.3.
 // Every child first loads one page in a pane of its own, so that the browser engine's start-up
@@ -29,7 +29,7 @@ namespace {
 const QString kSite = QStringLiteral("www.benchsite.com");
 constexpr int kAnswerMs = 400;
 constexpr int kLingerMs = 1500;  // all pages loaded, so that the sampler sees the settled tree
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 QStringList FiveAddresses() {
   QStringList addresses;
@@ -102,18 +102,28 @@ struct Figures {
   double peakPssMb;
 };
 
-// The median wall time and peak PSS of kRuns children in one mode.
-Figures Measure(const QString& mode, bool answerTimes) {
-  QList<double> walls;
-  QList<double> peaks;
-  QStringList arguments{mode};
-  if (answerTimes) arguments << QStringLiteral("--answer-times");
+// The medians of kRuns children of the query and of the bare panes. The two kinds take turns, so
+// that both meet the same load of the machine, which moves the times and, through the libraries
+// that other processes share, the proportional set sizes.
+struct Comparison {
+  Figures query;
+  Figures bare;
+};
+Comparison Measure(bool answerTimes) {
+  QList<double> walls[2];
+  QList<double> peaks[2];
+  const QString modes[2] = {QStringLiteral("--recent-indexing"), QStringLiteral("--bare-panes")};
   for (int run = 0; run < kRuns; ++run) {
-    const bench::ChildRun child = bench::runSelfOrExit(arguments);
-    walls << child.elapsedMs;
-    peaks << child.peakPssKb / 1024.0;
+    for (int kind = 0; kind < 2; ++kind) {
+      QStringList arguments{modes[kind]};
+      if (answerTimes) arguments << QStringLiteral("--answer-times");
+      const bench::ChildRun child = bench::runSelfOrExit(arguments);
+      walls[kind] << child.elapsedMs;
+      peaks[kind] << child.peakPssKb / 1024.0;
+    }
   }
-  return {bench::median(walls), bench::median(peaks)};
+  return {{bench::median(walls[0]), bench::median(peaks[0])},
+          {bench::median(walls[1]), bench::median(peaks[1])}};
 }
 
 }  // namespace
@@ -123,17 +133,13 @@ int main(int argc, char** argv) {
   if (child >= 0) return child;
 
   QCoreApplication app(argc, argv);
-  const QString bare = QStringLiteral("--bare-panes");
-  const QString query = QStringLiteral("--recent-indexing");
-  const Figures bareAnswered = Measure(bare, true);
-  const Figures queryAnswered = Measure(query, true);
-  const Figures bareAtOnce = Measure(bare, false);
-  const Figures queryAtOnce = Measure(query, false);
-  bench::printRatio("recent indexing time vs 5 bare panes", queryAnswered.wallMs,
-                    bareAnswered.wallMs, "ms", "<= 1.3");
-  bench::printRatio("  same, pages answered at once", queryAtOnce.wallMs, bareAtOnce.wallMs, "ms",
+  const Comparison answered = Measure(true);
+  const Comparison atOnce = Measure(false);
+  bench::printRatio("recent indexing time vs 5 bare panes", answered.query.wallMs,
+                    answered.bare.wallMs, "ms", "<= 1.3");
+  bench::printRatio("  same, pages answered at once", atOnce.query.wallMs, atOnce.bare.wallMs, "ms",
                     "none, for reading");
-  bench::printRatio("recent indexing peak PSS vs 5 bare panes", queryAnswered.peakPssMb,
-                    bareAnswered.peakPssMb, "MB", "<= 1.3");
+  bench::printRatio("recent indexing peak PSS vs 5 bare panes", answered.query.peakPssMb,
+                    answered.bare.peakPssMb, "MB", "<= 1.3");
   return 0;
 }

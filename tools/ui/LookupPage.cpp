@@ -55,7 +55,7 @@ TLookupPage::~TLookupPage() {
   // is back in the event loop, in case one of them is in the middle of reporting a completion.
   for (Lookup& lookup : lookups_) {
     disconnect(lookup.pane, nullptr, this, nullptr);
-    lookup.pane->stop();
+    if (lookup.pane->loading()) lookup.pane->stop();
     lookup.pane->setParent(nullptr);
     lookup.pane->deleteLater();
   }
@@ -94,8 +94,11 @@ bool TLookupPage::siteGiven() {
 
 void TLookupPage::startLookups(const std::vector<LookupRequest>& requests) {
   // A load of an earlier query that is still under way is dropped unreported, so none of its
-  // values lands in a field that belongs to this query.
-  for (Lookup& lookup : lookups_) lookup.pane->stop();
+  // values lands in a field that belongs to this query. Only loading panes are stopped: stopping
+  // a page that never loaded starts a browser process of its own for it.
+  for (Lookup& lookup : lookups_) {
+    if (lookup.pane->loading()) lookup.pane->stop();
+  }
   const size_t count = std::min(requests.size(), lookups_.size());
   // The fields wait before any pane starts, so a load that ends at once is not overwritten.
   for (size_t i = 0; i < count; ++i) {
