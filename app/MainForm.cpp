@@ -169,9 +169,9 @@ void TMainForm::buildMenu() {
   addMenuItem(n2, QStringLiteral("N10"), QStringLiteral("相关关键词查询"));
   QAction* n11 = addMenuItem(n2, QStringLiteral("N11"), QStringLiteral("网站信息综合查询"));
   addMenuItem(n2, QStringLiteral("N12"), QStringLiteral("友情链接批量检查"));
-  addMenuItem(n2, QStringLiteral("N13"), QStringLiteral("百度最近收录查询"));
-  addMenuItem(n2, QStringLiteral("N14"), QStringLiteral("模拟搜索引擎抓取"));
-  addMenuItem(n2, QStringLiteral("N15"), QStringLiteral("关键词密度检测"));
+  QAction* n13 = addMenuItem(n2, QStringLiteral("N13"), QStringLiteral("百度最近收录查询"));
+  QAction* n14 = addMenuItem(n2, QStringLiteral("N14"), QStringLiteral("模拟搜索引擎抓取"));
+  QAction* n15 = addMenuItem(n2, QStringLiteral("N15"), QStringLiteral("关键词密度检测"));
 
   QMenu* n3 = MainMenu1->addMenu(QStringLiteral("关于"));
   n3->setObjectName(QStringLiteral("N3"));
@@ -188,6 +188,10 @@ void TMainForm::buildMenu() {
   connect(n20, &QAction::triggered, this, [this] { openSiteManager(); });
   connect(n9, &QAction::triggered, this, [this] { runCommand([this] { OpenRankPage(); }); });
   connect(n11, &QAction::triggered, this, [this] { runCommand([this] { OpenOverviewPage(); }); });
+  connect(n13, &QAction::triggered, this,
+          [this] { runCommand([this] { OpenRecentIndexingPage(); }); });
+  connect(n14, &QAction::triggered, this, [this] { runCommand([this] { OpenSpiderViewPage(); }); });
+  connect(n15, &QAction::triggered, this, [this] { runCommand([this] { OpenDensityPage(); }); });
   connect(seo1, &QAction::triggered, this, [this] { openAboutBox(); });
   connect(seo2, &QAction::triggered, this,
           [] { Desktop::openUrl(Endpoints::url(Endpoint::MakerSite, QStringLiteral("/"))); });

@@ -1,5 +1,8 @@
 #include "tests/support/BenchSupport.h"
 
+#include <sqlite3.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "data/DataModule.h"
+#include "platform/PagePane.h"
+#include "platform/WebEngineSetup.h"
+#include "tests/support/FixtureWeb.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace tandor::bench {
 namespace {
@@ -110,6 +120,103 @@ double median(QList<double> values) {
   if (values.isEmpty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+void linger(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool makeDatabase(const QString& path) {
+  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
+  if (!schema.open(QIODevice::ReadOnly)) return false;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
+double loadInBarePanes(const QStringList& addresses, int lingerMs) {
+  std::vector<std::unique_ptr<PagePane>> panes;
+  int done = 0;
+  QElapsedTimer timer;
+  timer.start();
+  for (const QString& address : addresses) {
+    panes.push_back(std::make_unique<PagePane>());
+    PagePane* pane = panes.back().get();
+    pane->setSilent(true);
+    QObject::connect(pane, &PagePane::DocumentComplete, [&done] { ++done; });
+    pane->Navigate(address);
+  }
+  if (!waitUntil([&] { return done >= static_cast<int>(panes.size()); })) return -1;
+  const double elapsed = timer.nsecsElapsed() / 1e6;
+  for (const auto& pane : panes) {
+    if (!pane->loaded()) return -1;
+  }
+  linger(lingerMs);
+  return elapsed;
+}
+
+int barePanesChild(const QStringList& addresses, int lingerMs) {
+  const double elapsed = loadInBarePanes(addresses, lingerMs);
+  if (elapsed < 0) return 3;
+  reportElapsed(elapsed);
+  return 0;
+}
+
+ChildDatabase::ChildDatabase() {
+  const QString path = dir_.filePath(QStringLiteral("data.mdb"));
+  ok_ = makeDatabase(path);
+  if (ok_) CreateDM(path);
+}
+
+ChildDatabase::~ChildDatabase() {
+  // The connection goes while the database layer is still there.
+  if (ok_) DestroyDM();
+}
+
+namespace {
+
+bool warmUpBrowser(testing::FixtureWeb& web) {
+  const QString address = QStringLiteral("http://warmup.bench/");
+  web.addPage(address, QByteArray("<html><body><p>ready</p></body></html>"));
+  auto pane = std::make_unique<PagePane>();
+  bool done = false;
+  QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
+  pane->Navigate(address);
+  return waitUntil([&] { return done; });
+}
+
+}  // namespace
+
+int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild& run) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (argc < 2) return -1;
+  const QString mode = QString::fromLatin1(argv[1]);
+  const bool answerTimes = argc > 2 && QByteArray(argv[2]) == "--answer-times";
+  prepareWebEngine();
+  QApplication app(argc, argv);
+  testing::FixtureWeb web;
+  if (!web.start()) return 2;
+  serve(web, answerTimes);
+  web.installAsProxy();
+  testing::MessageScript messages;
+  if (!warmUpBrowser(web)) return 3;
+  return run(mode);
 }
 
 }  // namespace tandor::bench
