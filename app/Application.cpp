@@ -6,6 +6,7 @@
 
 #include "app/AboutBox.h"
 #include "app/Automation.h"
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "data/DataModule.h"
 #include "data/ui/SiteManager.h"
@@ -55,6 +56,7 @@ QLabel[hint="true"] { color: gray; }
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+  if (isCommandLine(argc, argv)) return runCommandLine(argc, argv);
   prepareWebEngine();
   TandorApplication app(argc, argv);
   applyNetworkSettings();

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "overview/OverviewStore.h"
 #include "platform/ui/AppWindows.h"
 #include "app/FrameMain.h"
 #include "app/NavigationPanels.h"
@@ -32,12 +33,6 @@ constexpr int kClientWidth = 813;
 constexpr int kClientHeight = 588;
 
 // The statement that makes the overview table when a database lacks it.
-const char* const kCreateZongHeChaXun =
-    "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
-    ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
-    ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
-    "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)";
-
 void showModally(QDialog* dialog) {
   if (dialog) dialog->exec();
 }
@@ -293,14 +288,7 @@ void TMainForm::FormShow() {
   runCommand([this] { ActionOverViewExecute(); });
   sFrameBar1->openItem(0);
   FirstShowInProgress = false;
-  runCommand([] {
-    TDM& dm = DM();
-    const QStringList tables = dm.ADOC.TableNames();
-    if (tables.contains(QStringLiteral("ZongHeChaXun"), Qt::CaseInsensitive)) return;
-    dm.ADOQuery1.Close();
-    dm.ADOQuery1.SetSQL(QString::fromUtf8(kCreateZongHeChaXun));
-    dm.ADOQuery1.ExecSQL();
-  });
+  runCommand([] { EnsureOverviewTable(); });
 }
 
 void TMainForm::FormClose() {

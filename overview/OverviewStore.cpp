@@ -45,4 +45,18 @@ void SaveOverviewRow(const QString& site, const PendingOverview& values, const Q
   overview.Close();
 }
 
+void EnsureOverviewTable() {
+  static const char* const kCreateZongHeChaXun =
+      "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
+      ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
+      ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
+      "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)";
+  TDM& dm = DM();
+  const QStringList tables = dm.ADOC.TableNames();
+  if (tables.contains(QStringLiteral("ZongHeChaXun"), Qt::CaseInsensitive)) return;
+  dm.ADOQuery1.Close();
+  dm.ADOQuery1.SetSQL(QString::fromUtf8(kCreateZongHeChaXun));
+  dm.ADOQuery1.ExecSQL();
+}
+
 }  // namespace tandor

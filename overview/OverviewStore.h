@@ -13,4 +13,7 @@ namespace tandor {
 // is stored whole, however long.
 void SaveOverviewRow(const QString& site, const PendingOverview& values, const QDate& day);
 
+// Creates the overview table when the database has none (the delivered database lacks it).
+void EnsureOverviewTable();
+
 }  // namespace tandor

@@ -2,8 +2,7 @@
 
 #include <QComboBox>
 
-#include "data/DataModule.h"
-#include "pages/ui/ListForms.h"
+#include "data/SiteRegistry.h"
 
 namespace tandor {
 
@@ -14,16 +13,10 @@ void preparePicker(QComboBox& picker) {
 }
 
 void addlist(QComboBox& picker) {
-  AdoQuery& web = DM().ADOWeb;
-  web.Close();
-  web.SetSQL(QStringLiteral("select * from web_Info"));
-  web.Open();
+  const QStringList addresses = RegisteredSites();
   const QString typed = picker.currentText();
-  QStringList addresses;
-  for (web.First(); !web.Eof(); web.Next()) addresses << web.FieldByName(QStringLiteral("Web_Url")).AsString();
   picker.clear();
   picker.addItems(addresses);
-  del_Combobox(picker);
   // Adding items to an editable drop-down selects the first; the picker keeps what was typed.
   picker.setCurrentIndex(-1);
   picker.setEditText(typed);

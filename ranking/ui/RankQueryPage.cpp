@@ -14,6 +14,7 @@
 #include "platform/ui/ReportList.h"
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankRules.h"
+#include "ranking/RankStore.h"
 #include "ranking/ui/RankWalker.h"
 
 namespace tandor {
@@ -46,23 +47,17 @@ QMenu* resultMenu(QWidget* parent, const QString& itemName, const QString& itemC
   return menu;
 }
 
-// Appends one row per list row: the site, the list's columns into the given fields in order, and
-// the time of saving.
-void saveResultRows(AdoQuery& results, const QString& selectAll, const QTreeWidget& list,
-                    const QStringList& columnFields, const QString& site, const QDateTime& now) {
-  results.Close();
-  results.SetSQL(selectAll);
-  results.Open();
+// The list's rows as results to save; rows whose result page could not be opened are no result.
+QList<RankResultRow> resultRows(const QTreeWidget& list) {
+  QList<RankResultRow> rows;
   for (int i = 0; i < list.topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = list.topLevelItem(i);
-    if (IsUnopenedRow(*row)) continue;  // no result: its page could not be opened
-    results.Append();
-    results.FieldByName(QStringLiteral("web")).SetAsString(site);
-    for (int column = 0; column < columnFields.size(); ++column)
-      results.FieldByName(columnFields[column]).SetAsString(row->text(column));
-    results.FieldByName(QStringLiteral("SDate")).SetAsDateTime(now);
-    results.Post();
+    const QTreeWidgetItem* item = list.topLevelItem(i);
+    if (IsUnopenedRow(*item)) continue;
+    RankResultRow row;
+    for (int column = 0; column < list.columnCount(); ++column) row << item->text(column);
+    rows << row;
   }
+  return rows;
 }
 
 }  // namespace
@@ -218,38 +213,27 @@ bool TFrame_guanjianzichaxun::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrame_guanjianzichaxun::sComboBox1Exit() {
-  AdoQuery& settings = DM().ADO_KeyWord;
-  settings.Close();
-  settings.SetSQL(QStringLiteral("select * from KeyWord_Info where Web=?"),
-                  {sComboBox1->currentText()});
-  settings.Open();
-  if (settings.IsEmpty()) {
+  const std::optional<RankSettings> stored = LoadRankSettings(sComboBox1->currentText());
+  if (!stored) {
     sEdit1->clear();
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
     return;
   }
-  settings.First();
-  sEdit1->setText(settings.FieldByName(QStringLiteral("KeyWord")).AsString());
-  CheckBox1->setChecked(settings.FieldByName(QStringLiteral("Baidu")).AsBoolean());
-  CheckBox2->setChecked(settings.FieldByName(QStringLiteral("Google")).AsBoolean());
-  const QString endPage = settings.FieldByName(QStringLiteral("EndPage")).AsString();
-  if (!endPage.isEmpty()) sComboBox3->setEditText(endPage);
+  sEdit1->setText(stored->keywords);
+  CheckBox1->setChecked(stored->baidu);
+  CheckBox2->setChecked(stored->google);
+  if (!stored->endPage.isEmpty()) sComboBox3->setEditText(stored->endPage);
 }
 
-void TFrame_guanjianzichaxun::appendSettingsRow() {
-  AdoQuery& settings = DM().ADO_KeyWord;
-  settings.Close();
-  settings.SetSQL(QStringLiteral("select * from KeyWord_Info"));
-  settings.Open();
-  settings.Append();
-  settings.FieldByName(QStringLiteral("web")).SetAsString(sComboBox1->currentText());
-  settings.FieldByName(QStringLiteral("KeyWord")).SetAsString(sEdit1->text());
-  settings.FieldByName(QStringLiteral("Baidu")).SetAsBoolean(CheckBox1->isChecked());
-  settings.FieldByName(QStringLiteral("Google")).SetAsBoolean(CheckBox2->isChecked());
-  settings.FieldByName(QStringLiteral("BeginPage")).SetAsString(sComboBox2->currentText());
-  settings.FieldByName(QStringLiteral("EndPage")).SetAsString(sComboBox3->currentText());
-  settings.Post();
+RankSettings TFrame_guanjianzichaxun::currentSettings() const {
+  RankSettings settings;
+  settings.keywords = sEdit1->text();
+  settings.baidu = CheckBox1->isChecked();
+  settings.google = CheckBox2->isChecked();
+  settings.beginPage = sComboBox2->currentText();
+  settings.endPage = sComboBox3->currentText();
+  return settings;
 }
 
 bool TFrame_guanjianzichaxun::siteAndKeywordGiven(const QString& emptyKeyword) {
@@ -286,7 +270,7 @@ void TFrame_guanjianzichaxun::sBitBtn1Click() {
     sComboBox3->setFocus();
     return;
   }
-  appendSettingsRow();
+  AppendRankSettings(sComboBox1->currentText(), currentSettings());
   sSpeedButton1->setEnabled(true);
   const QStringList keywords = SplitKeywords(sEdit1->text());
   sBitBtn1->setEnabled(false);
@@ -335,23 +319,8 @@ void TFrame_guanjianzichaxun::N6Click() { openResultPage(ListView2, 2); }
 
 void TFrame_guanjianzichaxun::sSpeedButton1Click() {
   if (!siteAndKeywordGiven(QStringLiteral("友情提示：关键字内容不能为空！"))) return;
-  TDM& dm = DM();
-  {
-    // The settings and every result row are stored together or not at all.
-    Transaction transaction(dm.ADOC);
-    appendSettingsRow();
-    const QString site = sComboBox1->currentText();
-    const QDateTime now = Clock::now();
-    saveResultRows(dm.ADO_Key_Results, QStringLiteral("select * from Key_BDResults"), *ListView1,
-                   {QStringLiteral("KeyText"), QStringLiteral("BaiduResults"),
-                    QStringLiteral("BaiPage"), QStringLiteral("BaiDuDate")},
-                   site, now);
-    saveResultRows(
-        dm.ADO_Key_GGResults, QStringLiteral("select * from Key_GGResults"), *ListView2,
-        {QStringLiteral("KeyText"), QStringLiteral("GoogleResults"), QStringLiteral("GooglePage")},
-        site, now);
-    transaction.Commit();
-  }
+  SaveRankResults(sComboBox1->currentText(), currentSettings(), resultRows(*ListView1),
+                  resultRows(*ListView2), Clock::now());
   MessageService::instance().information(QStringLiteral("查询设置及查询结果已成功保存到数据库中！"),
                                          QStringLiteral("保存成功"));
   sSpeedButton1->setEnabled(false);
