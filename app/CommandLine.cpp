@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,7 +11,6 @@
 #include <cstdio>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 #include "data/DataModule.h"
 #include "data/SiteRegistry.h"
@@ -42,6 +43,7 @@ const char* const kUsage =
     "  --database FILE   another database than data/data.mdb beside the executable\n"
     "  --parallel N      walks at once (default 4)\n"
     "  --pause SECONDS   pause between two requests to the same search engine (default 2)\n"
+    "  --timeout SECONDS time limit of each page load (default 30)\n"
     "  --help            this text\n"
     "Rank and overview rows go to standard output, tab-separated with a header line; progress\n"
     "and problems go to standard error. Exit status: 0 when every walk gave an answer, 1 when\n"
@@ -59,7 +61,8 @@ void writeErr(const QString& line) {
 }
 
 QString oneLine(QString text) {
-  return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // Messages of the walkers and pages go to standard error; questions are answered no.
@@ -84,6 +87,7 @@ struct Options {
   std::optional<int> pages;
   int parallel = 4;
   double pauseSeconds = 2;
+  int timeoutSeconds = 30;
   QString database;
   bool help = false;
 };
@@ -138,6 +142,8 @@ Options parse(const QStringList& args) {
       options.pauseSeconds = value().toDouble(&ok);
       if (!ok || options.pauseSeconds < 0)
         throw UsageError(QStringLiteral("--pause needs a number of seconds"));
+    } else if (arg == QLatin1String("--timeout")) {
+      options.timeoutSeconds = wholeNumberOption(arg, value(), 1);
     } else if (arg == QLatin1String("--database")) {
       options.database = value();
     } else if (arg.startsWith(QLatin1String("--"))) {
@@ -154,8 +160,9 @@ Options parse(const QStringList& args) {
   const QStringList commands = {QStringLiteral("rank"), QStringLiteral("overview"),
                                 QStringLiteral("sites")};
   if (!commands.contains(options.command))
-    throw UsageError(options.command.isEmpty() ? QStringLiteral("no command given")
-                                               : QStringLiteral("unknown command: ") + options.command);
+    throw UsageError(options.command.isEmpty()
+                         ? QStringLiteral("no command given")
+                         : QStringLiteral("unknown command: ") + options.command);
   if (options.command == QLatin1String("sites")) {
     if (!options.site.isEmpty() || options.all)
       throw UsageError(QStringLiteral("sites takes no site"));
@@ -292,9 +299,9 @@ class RankRunner final : public QObject, public RankRequestPacer {
                       const QString& engine, QList<RankResultRow>& saved) {
       for (int i = 0; i < rows.size(); ++i) {
         const RankResultRow& row = rows[i];
-        writeOut(QStringList{job.site, engine, row.value(0), row.value(1), row.value(2),
-                             row.value(3)}
-                     .join(QLatin1Char('\t')));
+        writeOut(
+            QStringList{job.site, engine, row.value(0), row.value(1), row.value(2), row.value(3)}
+                .join(QLatin1Char('\t')));
         if (unopened[i]) {
           status_ = 1;
         } else {
@@ -381,7 +388,8 @@ int runOverviewOf(const QString& site) {
   page.CWebChange();
   page.sBitBtn1Click();
   // Every pane ends within its time limit; this bound is only a last guard.
-  QTimer::singleShot(4 * PagePane::kLoadsPerHost * 30000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(4 * PagePane::kLoadsPerHost * PagePane::defaultTimeLimit(), &loop,
+                     &QEventLoop::quit);
   if (completed.size() < expected.size()) loop.exec();
   QString pageRank;
   if (!page.WebBrowser3->loaded()) {
@@ -404,8 +412,9 @@ int runOverviewOf(const QString& site) {
 
 int runOverview(const Options& options) {
   EnsureOverviewTable();
-  writeOut(QStringLiteral(
-      "网站\tPR值\t百度快照\t世界排名\t百度收录\t谷歌收录\t雅虎收录\t百度反链\t谷歌反链\t雅虎反链\t域名日期"));
+  writeOut(
+      QStringLiteral("网站\tPR值\t百度快照\t世界排名\t百度收录\t谷歌收录\t雅虎收录\t百度反链\t谷歌"
+                     "反链\t雅虎反链\t域名日期"));
   int status = 0;
   for (const QString& site : sitesOf(options)) status = std::max(status, runOverviewOf(site));
   return status;
@@ -413,10 +422,9 @@ int runOverview(const Options& options) {
 
 }  // namespace
 
-bool isCommandLine(int argc, char** argv) {
-  if (argc < 2) return false;
-  const QByteArray first(argv[1]);
-  return first == "rank" || first == "overview" || first == "sites" || first.startsWith("-");
+bool isCommandLine(int argc, char**) {
+  // The windows take no arguments: anything on the command line is a command, or a usage error.
+  return argc > 1;
 }
 
 int runCommandLine(int argc, char** argv) {
@@ -442,6 +450,7 @@ int runCommandLine(int argc, char** argv) {
   QApplication app(argc, argv);
   applyNetworkSettings();
   MessageService::install(std::make_unique<ConsoleMessages>());
+  PagePane::setDefaultTimeLimit(options.timeoutSeconds * 1000);
   Endpoints::load(AppPaths::beside(QStringLiteral("endpoints.ini")));
   try {
     CreateDM(options.database.isEmpty() ? AppPaths::databasePath() : options.database);

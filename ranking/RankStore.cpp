@@ -6,9 +6,8 @@
 namespace tandor {
 namespace {
 
-void AppendResultRows(AdoQuery& results, const QString& selectAll,
-                      const QList<RankResultRow>& rows, const QStringList& columnFields,
-                      const QString& site, const QDateTime& now) {
+void AppendResultRows(AdoQuery& results, const QString& selectAll, const QList<RankResultRow>& rows,
+                      const QStringList& columnFields, const QString& site, const QDateTime& now) {
   results.Close();
   results.SetSQL(selectAll);
   results.Open();

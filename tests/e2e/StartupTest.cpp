@@ -56,9 +56,13 @@ TEST(Startup, ShowsMainWindowLoadsHomePageCreatesOverviewTableAndClosesCleanly) 
   ASSERT_TRUE(program.waitForFinished(20000)) << output.toStdString();
   output += QString::fromUtf8(program.readAllStandardOutput());
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  const QString errors = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+  EXPECT_FALSE(errors.contains(QStringLiteral("Release of profile requested")))
+      << errors.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("closed 0")));
-  EXPECT_TRUE(install.tableSql(QStringLiteral("ZongHeChaXun")).contains(QStringLiteral("VARCHAR(20)")));
+  EXPECT_TRUE(
+      install.tableSql(QStringLiteral("ZongHeChaXun")).contains(QStringLiteral("VARCHAR(20)")));
 }
 
 TEST(Startup, MissingDatabaseStopsStartUp) {
@@ -75,6 +79,7 @@ TEST(Startup, MissingDatabaseStopsStartUp) {
   program.start(exe, {});
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_NE(program.exitCode(), 0);
-  EXPECT_FALSE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("shown")));
+  EXPECT_FALSE(
+      QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("shown")));
   EXPECT_FALSE(QFile::exists(install.databasePath()));
 }
