@@ -3,7 +3,9 @@
 #include <QComboBox>
 
 #include "data/DataModule.h"
+#include "data/DatabaseEvents.h"
 #include "pages/ui/ListForms.h"
+#include "platform/MessageService.h"
 
 namespace tandor {
 
@@ -11,6 +13,9 @@ void preparePicker(QComboBox& picker) {
   picker.setEditable(true);
   picker.setInsertPolicy(QComboBox::NoInsert);
   picker.setCurrentIndex(-1);
+  // A restored database holds other sites: the picker offers those from then on.
+  QObject::connect(&DatabaseEvents::instance(), &DatabaseEvents::replaced, &picker,
+                   [&picker] { runCommand([&picker] { addlist(picker); }); });
 }
 
 void addlist(QComboBox& picker) {
