@@ -60,8 +60,10 @@ int runApplication(int argc, char** argv) {
   prepareWebEngine();
   TandorApplication app(argc, argv);
   applyNetworkSettings();
+  // The application name stands as the title where a window has none. No display name is set:
+  // the window system would append it to every window's caption.
   QApplication::setApplicationName(QStringLiteral("TandorV1.6"));
-  QApplication::setApplicationDisplayName(QStringLiteral("TandorV1.6"));
+  installChineseQtTexts(&app);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   app.setStyleSheet(QString::fromUtf8(kStyleSheet));
   installWidgetSeams();

@@ -52,16 +52,16 @@ QString HtmlReportWriter::Escaped(const QString& text) {
 }
 
 void HtmlReportWriter::AppendLine(QStringView line) {
-  appendGbk(page_, line);
+  appendGb2312Html(page_, line);
   page_ += kLineEnd;
 }
 
 void HtmlReportWriter::AppendCell(QStringView text) {
   page_ += kCellStart;
   if (NeedsEscaping(text)) {
-    appendGbk(page_, Escaped(text.toString()));
+    appendGb2312Html(page_, Escaped(text.toString()));
   } else {
-    appendGbk(page_, text);
+    appendGb2312Html(page_, text);
   }
   page_ += kCellEnd;
 }

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 
+#include "data/DatabaseEvents.h"
 #include "data/SiteRegistry.h"
+#include "platform/MessageService.h"
 
 namespace tandor {
 
@@ -10,6 +12,9 @@ void preparePicker(QComboBox& picker) {
   picker.setEditable(true);
   picker.setInsertPolicy(QComboBox::NoInsert);
   picker.setCurrentIndex(-1);
+  // A restored database holds other sites: the picker offers those from then on.
+  QObject::connect(&DatabaseEvents::instance(), &DatabaseEvents::replaced, &picker,
+                   [&picker] { runCommand([&picker] { addlist(picker); }); });
 }
 
 void addlist(QComboBox& picker) {

@@ -2,10 +2,10 @@
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QRegularExpressionValidator>
 #include <stdexcept>
 
 #include "data/DataModule.h"
+#include "data/SqlText.h"
 #include "platform/MessageService.h"
 #include "ranking/RankHistoryReport.h"
 
@@ -44,15 +44,10 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
   return box;
 }
 
-QLineEdit* dateField(QWidget* parent, const char* name, const QRect& bounds) {
-  auto* field = new QLineEdit(parent);
+DateField* dateField(QWidget* parent, const char* name, const QRect& bounds) {
+  auto* field = new DateField(parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setGeometry(bounds);
-  // Four-digit year, two-digit month and day: 2008-05-01.
-  field->setMaxLength(10);
-  field->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral(R"(\d{4}-\d{2}-\d{2})")), field));
-  field->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
   field->setEnabled(false);
   return field;
 }
@@ -204,9 +199,18 @@ QTableView* TFrm_KeyDuiBi::makeGrid(QWidget* parent, const char* name, DataSetMo
     bool shown;
     int width;
   };
-  const QHash<QString, int> widths = {
-      {"RecID", 40},         {"Web", 130},           {"web", 130},    {"KeyText", 110},
-      {"BaiduResults", 170}, {"GoogleResults", 170}, {"BaiPage", 70}, {"GooglePage", 70}};
+  // Rank texts fit whole up to four-digit positions; the date column takes the rest.
+  const int rankWidth =
+      grid->fontMetrics().horizontalAdvance(QStringLiteral("搜索排名为1000(推广10 - 自然990)")) +
+      16;
+  const QHash<QString, int> widths = {{"RecID", 40},
+                                      {"Web", 120},
+                                      {"web", 120},
+                                      {"KeyText", 100},
+                                      {"BaiduResults", rankWidth},
+                                      {"GoogleResults", rankWidth},
+                                      {"BaiPage", 60},
+                                      {"GooglePage", 60}};
   QList<Column> layout;
   for (const auto& [field, title] : columns) {
     const int column = source.fieldColumn(field);
@@ -287,8 +291,8 @@ void TFrm_KeyDuiBi::loadBoth(const QString& where, const QVariantList& values) {
   load(DM().ADO_Key_GGResults, kGoogleAll + where, values);
 }
 
-QDate TFrm_KeyDuiBi::dateOf(const QLineEdit& field) {
-  const QDate date = QDate::fromString(field.text(), QStringLiteral("yyyy-MM-dd"));
+QDate TFrm_KeyDuiBi::dateOf(const DateField& field) {
+  const QDate date = field.date();
   if (!date.isValid()) {
     throw std::invalid_argument("'" + field.text().toStdString() + "' is not a valid date");
   }
@@ -302,7 +306,8 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
     return;
   }
   // The filters are not combined: each valid one replaces what the one before it loaded. The
-  // typed texts travel as bound values, so an apostrophe is a character like any other.
+  // typed texts travel as bound values, so an apostrophe is a character like any other, and a
+  // part matches only itself: a typed "%" or "_" is no wildcard.
   if (sCheckBox1->isChecked()) {
     const QString keyword = EKey->text();
     if (keyword.isEmpty()) {
@@ -311,7 +316,8 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
       return;
     }
     if (mohu->isChecked()) {
-      loadBoth(QStringLiteral(" where KeyText like ?"), {u'%' + keyword + u'%'});
+      loadBoth(QStringLiteral(" where KeyText like ? escape '\\'"),
+               {sql::ContainsPattern(keyword)});
     } else {
       loadBoth(QStringLiteral(" where KeyText = ?"), {keyword});
     }
@@ -324,7 +330,7 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
       return;
     }
     if (mohu->isChecked()) {
-      loadBoth(QStringLiteral(" where Web like ?"), {u'%' + address + u'%'});
+      loadBoth(QStringLiteral(" where Web like ? escape '\\'"), {sql::ContainsPattern(address)});
     } else {
       loadBoth(QStringLiteral(" where Web = ?"), {address});
     }

@@ -1,6 +1,9 @@
 #include "ranking/ui/RankQueryPage.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/DataModule.h"
@@ -106,9 +109,13 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   for (int page = 2; page <= 100; ++page) sComboBox3->addItem(QString::number(page));
   sComboBox3->setEditText(QStringLiteral("10"));
   // An editable drop-down hands the keys it gets straight to its edit line, past any filter
-  // there, so the filter sits on both.
+  // there, so the filter sits on both. Text that comes by other ways (an input method's commit,
+  // a paste, a drop) meets the validator: only the digits 0 to 9 get in.
   sComboBox3->installEventFilter(this);
   sComboBox3->lineEdit()->installEventFilter(this);
+  sComboBox3->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sComboBox3));
+  sComboBox3->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   sBitBtn1 = new QPushButton(QStringLiteral("开始查询"), this);
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
@@ -154,14 +161,33 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   connect(ListView2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListView2->viewport()->mapToGlobal(at)); });
 
-  auto* disabledBaidu = label(this, QStringLiteral("百度查询状态："), QRect(12, 490, 90, 20));
+  // The status line: each status label is as wide as the longest text the walkers write into
+  // it, so that none is cut and the Baidu status never runs into the Google caption.
+  const QFontMetrics metrics = fontMetrics();
+  const int captionWidth = metrics.horizontalAdvance(QStringLiteral("百度查询状态："));
+  int statusWidth = metrics.horizontalAdvance(fromGbk(ProgressText(100)));
+  for (const QString& text : {QStringLiteral("百度关键字查询完毕，未查询到结果！"),
+                              QStringLiteral("谷歌关键字查询完毕，未查询到结果！")}) {
+    statusWidth = std::max(statusWidth, metrics.horizontalAdvance(text));
+  }
+  int left = 12;
+  auto place = [&left](QLabel* label, int width) {
+    label->setGeometry(left, 490, width, 20);
+    left += width;
+  };
+  auto* disabledBaidu = label(this, QStringLiteral("百度查询状态："), {});
   disabledBaidu->setEnabled(false);
-  sLabel8 = label(this, QString(), QRect(102, 490, 190, 20), true);
+  place(disabledBaidu, captionWidth);
+  sLabel8 = label(this, QString(), {}, true);
   sLabel8->setObjectName(QStringLiteral("sLabel8"));
-  auto* disabledGoogle = label(this, QStringLiteral("谷歌查询状态："), QRect(300, 490, 90, 20));
+  place(sLabel8, statusWidth);
+  left = std::max(left + 2, width() - 12 - captionWidth - statusWidth);
+  auto* disabledGoogle = label(this, QStringLiteral("谷歌查询状态："), {});
   disabledGoogle->setEnabled(false);
-  sLabel10 = label(this, QString(), QRect(390, 490, 190, 20), true);
+  place(disabledGoogle, captionWidth);
+  sLabel10 = label(this, QString(), {}, true);
   sLabel10->setObjectName(QStringLiteral("sLabel10"));
+  place(sLabel10, statusWidth);
 
   auto command = [this](auto handler) {
     return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };

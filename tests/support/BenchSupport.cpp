@@ -66,10 +66,24 @@ qint64 processTreePssKb(pid_t root) {
   return total;
 }
 
+void silenceEngineLogging(QProcessEnvironment& environment) {
+  auto append = [&environment](const QString& name, const QString& value, QChar separator) {
+    const QString before = environment.value(name);
+    environment.insert(name, before.isEmpty() ? value : before + separator + value);
+  };
+  append(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false"),
+         u';');
+  append(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--log-level=3"), u' ');
+}
+
 ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
   ChildRun run;
   QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  silenceEngineLogging(environment);
+  child.setProcessEnvironment(environment);
+  // What the child writes on its standard error is kept, not printed between the figures.
+  child.setProcessChannelMode(QProcess::SeparateChannels);
   child.start(QCoreApplication::applicationFilePath(), arguments);
   if (!child.waitForStarted(10000)) return run;
   QElapsedTimer timer;
@@ -79,10 +93,12 @@ ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
         std::max(run.peakPssKb, processTreePssKb(static_cast<pid_t>(child.processId())));
     child.waitForFinished(50);
     run.output += QString::fromUtf8(child.readAllStandardOutput());
+    run.errors += QString::fromUtf8(child.readAllStandardError());
   }
   if (child.state() != QProcess::NotRunning) child.kill();
   child.waitForFinished(5000);
   run.output += QString::fromUtf8(child.readAllStandardOutput());
+  run.errors += QString::fromUtf8(child.readAllStandardError());
   // A child that crashed or failed, even after printing its figure, has not measured anything.
   if (child.state() != QProcess::NotRunning || child.exitStatus() != QProcess::NormalExit ||
       child.exitCode() != 0) {
@@ -98,8 +114,8 @@ ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
 ChildRun runSelfOrExit(const QStringList& arguments, int timeoutMs) {
   ChildRun run = runSelf(arguments, timeoutMs);
   if (run.elapsedMs < 0) {
-    std::fprintf(stderr, "benchmark child %s failed\n%s\n", qPrintable(arguments.join(u' ')),
-                 qPrintable(run.output));
+    std::fprintf(stderr, "benchmark child %s failed\n%s\n%s\n", qPrintable(arguments.join(u' ')),
+                 qPrintable(run.output), qPrintable(run.errors));
     std::exit(1);
   }
   return run;
