@@ -9,23 +9,15 @@
 #include "overview/OverviewStore.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Controls.h"
 
 namespace tandor {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
-  auto* widget = new QLabel(text, parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(bounds);
-  return widget;
-}
-
 QLineEdit* verdictField(QWidget* parent, const char* name, const QRect& bounds) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(QString::fromLatin1(name));
-  field->setGeometry(bounds);
+  auto* field = placeControl<QLineEdit>(parent, name, bounds);
   field->setReadOnly(true);
   return field;
 }
@@ -37,30 +29,24 @@ TFrm_ZongHeShuJuDuiBi::TFrm_ZongHeShuJuDuiBi(QWidget* parent) : QDialog(parent) 
   setWindowTitle(QStringLiteral("综合查询数据对比"));
   setFixedSize(571, 460);
 
-  sRadioButton1 = new QRadioButton(QStringLiteral("与昨天数据对比"), this);
-  sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
-  sRadioButton1->setGeometry(16, 16, 130, 24);
+  sRadioButton1 = placeControl<QRadioButton>(this, "sRadioButton1", QRect(16, 16, 130, 24),
+                                             QStringLiteral("与昨天数据对比"));
   sRadioButton1->setChecked(true);
-  sRadioButton2 = new QRadioButton(QStringLiteral("自定义日期对比"), this);
-  sRadioButton2->setObjectName(QStringLiteral("sRadioButton2"));
-  sRadioButton2->setGeometry(16, 48, 130, 24);
-  sDateEdit1 = new DateField(this);
-  sDateEdit1->setObjectName(QStringLiteral("sDateEdit1"));
-  sDateEdit1->setGeometry(150, 48, 130, 24);
+  sRadioButton2 = placeControl<QRadioButton>(this, "sRadioButton2", QRect(16, 48, 130, 24),
+                                             QStringLiteral("自定义日期对比"));
+  sDateEdit1 = placeControl<DateField>(this, "sDateEdit1", QRect(150, 48, 130, 24));
   sDateEdit1->setEnabled(false);
-  sBitBtn2 = new QPushButton(QStringLiteral("开始对比"), this);
-  sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
-  sBitBtn2->setGeometry(330, 30, 100, 32);
-  sBitBtn3 = new QPushButton(QStringLiteral("生成HTML"), this);
-  sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
-  sBitBtn3->setGeometry(446, 30, 100, 32);
+  sBitBtn2 = placeControl<QPushButton>(this, "sBitBtn2", QRect(330, 30, 100, 32),
+                                       QStringLiteral("开始对比"));
+  sBitBtn3 = placeControl<QPushButton>(this, "sBitBtn3", QRect(446, 30, 100, 32),
+                                       QStringLiteral("生成HTML"));
   sBitBtn3->setEnabled(false);
 
-  sGroupBox1 = new QGroupBox(QStringLiteral("对比结果"), this);
-  sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
-  sGroupBox1->setGeometry(8, 88, 555, 364);
+  sGroupBox1 = placeControl<QGroupBox>(this, "sGroupBox1", QRect(8, 88, 555, 364),
+                                       QStringLiteral("对比结果"));
   // The snapshot across the whole width, then the measures in pairs, as the report lays them.
-  sLabel1 = label(sGroupBox1, "sLabel1", QStringLiteral("百度快照："), QRect(12, 28, 72, 24));
+  sLabel1 = placeControl<QLabel>(sGroupBox1, "sLabel1", QRect(12, 28, 72, 24),
+                                 QStringLiteral("百度快照："));
   sEdit1 = verdictField(sGroupBox1, "sEdit1", QRect(84, 28, 459, 24));
   const struct {
     QLabel** label;
@@ -81,8 +67,8 @@ TFrm_ZongHeShuJuDuiBi::TFrm_ZongHeShuJuDuiBi(QWidget* parent) : QDialog(parent) 
   for (int i = 0; i < 8; ++i) {
     const int left = i % 2 == 0 ? 12 : 282;
     const int top = 76 + (i / 2) * 48;
-    *pairs[i].label = label(sGroupBox1, pairs[i].labelName, QString::fromUtf8(pairs[i].caption),
-                            QRect(left, top, 72, 24));
+    *pairs[i].label = placeControl<QLabel>(sGroupBox1, pairs[i].labelName, QRect(left, top, 72, 24),
+                                           QString::fromUtf8(pairs[i].caption));
     *pairs[i].field = verdictField(sGroupBox1, pairs[i].fieldName, QRect(left + 72, top, 189, 24));
   }
 

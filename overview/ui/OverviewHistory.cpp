@@ -7,6 +7,7 @@
 #include "data/ui/SitePicker.h"
 #include "overview/OverviewReports.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Controls.h"
 
 namespace tandor {
 namespace {
@@ -21,14 +22,6 @@ void load(const QString& sql, const QVariantList& values) {
   overview.Open();
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption,
-                    const QRect& bounds) {
-  auto* widget = new QPushButton(caption, parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(bounds);
-  return widget;
-}
-
 }  // namespace
 
 TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
@@ -36,21 +29,25 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("综合查询历史记录"));
   setFixedSize(729, 519);
 
-  sGroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);
-  sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
-  sGroupBox1->setGeometry(8, 6, 713, 58);
-  Label1 = new QLabel(QStringLiteral("按网址查询："), sGroupBox1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(12, 24, 80, 24);
-  CWeb = new QComboBox(sGroupBox1);
-  CWeb->setObjectName(QStringLiteral("CWeb"));
-  CWeb->setGeometry(92, 24, 220, 24);
+  sGroupBox1 =
+      placeControl<QGroupBox>(this, "sGroupBox1", QRect(8, 6, 713, 58), QStringLiteral("查询条件"));
+  Label1 = placeControl<QLabel>(sGroupBox1, "Label1", QRect(12, 24, 80, 24),
+                                QStringLiteral("按网址查询："));
+  CWeb = placeControl<QComboBox>(sGroupBox1, "CWeb", QRect(92, 24, 220, 24));
   preparePicker(*CWeb);
-  sBitBtn1 = button(sGroupBox1, "sBitBtn1", QStringLiteral("查询"), QRect(322, 22, 80, 28));
-  sBitBtn2 =
-      button(sGroupBox1, "sBitBtn2", QStringLiteral("显示所有记录"), QRect(410, 22, 100, 28));
-  sBitBtn3 = button(sGroupBox1, "sBitBtn3", QStringLiteral("生成HTML"), QRect(518, 22, 90, 28));
-  sBitBtn4 = button(sGroupBox1, "sBitBtn4", QStringLiteral("退出"), QRect(616, 22, 85, 28));
+  const struct {
+    QPushButton** button;
+    const char* name;
+    const char* caption;
+    QRect bounds;
+  } buttons[] = {{&sBitBtn1, "sBitBtn1", "查询", QRect(322, 22, 80, 28)},
+                 {&sBitBtn2, "sBitBtn2", "显示所有记录", QRect(410, 22, 100, 28)},
+                 {&sBitBtn3, "sBitBtn3", "生成HTML", QRect(518, 22, 90, 28)},
+                 {&sBitBtn4, "sBitBtn4", "退出", QRect(616, 22, 85, 28)}};
+  for (const auto& b : buttons) {
+    *b.button =
+        placeControl<QPushButton>(sGroupBox1, b.name, b.bounds, QString::fromUtf8(b.caption));
+  }
 
   dxDBGrid1 = MakeHistoryGrid(this, "dxDBGrid1", DM().DataSource3,
                               {{"RecID", "序号", 36},
