@@ -133,10 +133,13 @@ void HtmlReportWriter::AddDataRows(AdoQuery& resultSet, int firstField) {
     for (const AdoField* field : fields) {
       // Text as stored, date-times as short date and long time (the date alone at midnight),
       // the record number as digits.
-      if (field->IsNull()) {
+      const QVariant& stored = field->Stored();
+      if (!stored.isValid() || stored.isNull()) {
         AppendLine(u"<td> </td>");
+      } else if (field->Kind() == FieldKind::Text && stored.metaType().id() == QMetaType::QString) {
+        AppendCell(*static_cast<const QString*>(stored.constData()));
       } else {
-        AppendCell(field->AsString());
+        AppendCell(DisplayText(field->Kind(), stored));
       }
     }
     AppendLine(u"</tr>");

@@ -67,7 +67,9 @@ class BmpGbkTable {
       entries_[c].store(entry, std::memory_order_relaxed);
     }
     const int size = static_cast<int>(entry >> 32);
-    for (int i = 0; i < size; ++i) out += static_cast<char>((entry >> (8 * i)) & 0xFF);
+    char bytes[4];
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((entry >> (8 * i)) & 0xFF);
+    out.append(bytes, static_cast<size_t>(size));
   }
 
  private:
