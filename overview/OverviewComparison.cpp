@@ -2,12 +2,9 @@
 
 #include "data/AdoQuery.h"
 #include "pages/TextHelpers.h"
-#include "platform/Gbk.h"
 
 namespace tandor {
 namespace {
-
-QString Trimmed(const QString& text) { return fromGbk(Trim(toGbk(text))); }
 
 QString WithoutAny(QString text, std::initializer_list<QStringView> removed) {
   for (QStringView piece : removed) text.remove(piece.toString());
@@ -133,10 +130,10 @@ QString OverviewMeasures::*MeasureMember(Measure measure) {
 QString CleanMeasure(Measure measure, const QString& text) {
   switch (measure) {
     case Measure::PageRank:
-      return Trimmed(text);
+      return TrimmedText(text);
     case Measure::Snapshot: {
       const qsizetype k = text.indexOf(u'K');
-      return Trimmed(k < 0 ? text : text.mid(k + 1));
+      return TrimmedText(k < 0 ? text : text.mid(k + 1));
     }
     case Measure::WorldRank:
       return WithoutAny(text, {u"第", u"位", u","});

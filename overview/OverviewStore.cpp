@@ -2,15 +2,8 @@
 
 #include "data/DataModule.h"
 #include "pages/TextHelpers.h"
-#include "platform/Gbk.h"
 
 namespace tandor {
-namespace {
-
-QString Trimmed(const QString& text) { return fromGbk(Trim(toGbk(text))); }
-
-}  // namespace
-
 void OpenOverviewDay(AdoQuery& query, const QString& site, const QDate& day) {
   query.Close();
   query.SetSQL(QStringLiteral("select * from zonghechaxun where web=? and  CDate =?"), {site, day});
@@ -31,8 +24,8 @@ void SaveOverviewRow(const QString& site, const PendingOverview& values, const Q
     QString value;
   } columns[] = {
       {"web", site},
-      {"pr", Trimmed(values.pr)},
-      {"baidukuaizhao", Trimmed(values.baidukuaizhao)},
+      {"pr", TrimmedText(values.pr)},
+      {"baidukuaizhao", TrimmedText(values.baidukuaizhao)},
       {"shijiepaiming", values.shijiepaiming},
       {"baidushoulu", values.baidushoulu},
       {"gugeshoulu", values.gugeshoulu},
