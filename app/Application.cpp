@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "data/DataModule.h"
 #include "data/ui/SiteManager.h"
+#include "overview/ui/OverviewHistory.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioMute.h"
 #include "platform/Endpoints.h"
@@ -85,7 +86,8 @@ int runApplication(int argc, char** argv) {
   appWindows().aboutBox = &about;
   TFrm_WEB siteManager(&mainForm);
   appWindows().siteManager = &siteManager;
-  // The overview history window joins here once it is part of the program.
+  TFrm_ZongHeXIanShi overviewHistory(&mainForm);
+  appWindows().overviewHistory = &overviewHistory;
 
   startAutomation(mainForm);
   mainForm.show();

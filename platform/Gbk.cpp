@@ -85,7 +85,9 @@ class BmpGbkTable {
 
   static void appendBytes(std::uint64_t entry, std::string& out) {
     const int size = static_cast<int>((entry >> 32) & 0xFF);
-    for (int i = 0; i < size; ++i) out += static_cast<char>((entry >> (8 * i)) & 0xFF);
+    char bytes[8];
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((entry >> (8 * i)) & 0xFF);
+    out.append(bytes, static_cast<size_t>(size));
   }
 
  private:

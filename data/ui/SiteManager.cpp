@@ -7,6 +7,7 @@
 #include "data/DatabaseEvents.h"
 #include "pages/ui/ListForms.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Icons.h"
 
 namespace tandor {
@@ -15,10 +16,7 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
-  auto* widget = new QLabel(text, parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(bounds);
-  return widget;
+  return placeControl<QLabel>(parent, name, bounds, text);
 }
 
 }  // namespace

@@ -62,13 +62,8 @@ class TFrm_KeyDuiBi : public QDialog {
   void sSpeedButton1Click();
 
  private:
-  QTableView* makeGrid(QWidget* parent, const char* name, DataSetModel& source,
-                       const QList<QPair<QString, QString>>& columns);
-  void attachMenu(QTableView* grid, QMenu* menu);
   // Replaces the contents of both result sets with one filter's query.
   void loadBoth(const QString& where, const QVariantList& values);
-  static void deleteCurrent(AdoQuery& results);
-  static void deleteAll(AdoQuery& results);
   static QDate dateOf(const DateField& field);
 };
 
