@@ -73,6 +73,8 @@ void DateField::setDate(const QDate& date) {
   setText(date.isValid() ? date.toString(kShownFormat) : QString());
 }
 
+bool DateField::calendarShown() const { return popup_ && popup_->isVisible(); }
+
 void DateField::showCalendar() {
   if (!isEnabled()) return;
   if (!popup_) {

@@ -27,6 +27,7 @@ class DateField : public QLineEdit {
   QAction* calendarButton() const { return calendarButton_; }
   // The drop-down calendar, made when first shown; nullptr before.
   QCalendarWidget* calendar() const { return calendar_; }
+  bool calendarShown() const;
 
  private:
   void choose(const QDate& date);

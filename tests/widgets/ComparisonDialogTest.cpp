@@ -3,6 +3,8 @@
 // byte, and the overview page's compare command that it disables when it closes.
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
+
 #include <QDir>
 #include <QToolButton>
 #include <QValidator>
