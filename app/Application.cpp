@@ -6,9 +6,11 @@
 
 #include "app/AboutBox.h"
 #include "app/Automation.h"
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "data/DataModule.h"
 #include "data/ui/SiteManager.h"
+#include "overview/ui/OverviewHistory.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioMute.h"
 #include "platform/Endpoints.h"
@@ -55,11 +57,14 @@ QLabel[hint="true"] { color: gray; }
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+  if (isCommandLine(argc, argv)) return runCommandLine(argc, argv);
   prepareWebEngine();
   TandorApplication app(argc, argv);
   applyNetworkSettings();
+  // The application name stands as the title where a window has none. No display name is set:
+  // the window system would append it to every window's caption.
   QApplication::setApplicationName(QStringLiteral("TandorV1.6"));
-  QApplication::setApplicationDisplayName(QStringLiteral("TandorV1.6"));
+  installChineseQtTexts(&app);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   app.setStyleSheet(QString::fromUtf8(kStyleSheet));
   installWidgetSeams();
@@ -81,7 +86,8 @@ int runApplication(int argc, char** argv) {
   appWindows().aboutBox = &about;
   TFrm_WEB siteManager(&mainForm);
   appWindows().siteManager = &siteManager;
-  // The overview history window joins here once it is part of the program.
+  TFrm_ZongHeXIanShi overviewHistory(&mainForm);
+  appWindows().overviewHistory = &overviewHistory;
 
   startAutomation(mainForm);
   mainForm.show();

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "overview/OverviewStore.h"
 #include "platform/ui/AppWindows.h"
 #include "app/FrameMain.h"
 #include "app/NavigationPanels.h"
@@ -32,12 +33,6 @@ constexpr int kClientWidth = 813;
 constexpr int kClientHeight = 588;
 
 // The statement that makes the overview table when a database lacks it.
-const char* const kCreateZongHeChaXun =
-    "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
-    ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
-    ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
-    "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)";
-
 void showModally(QDialog* dialog) {
   if (dialog) dialog->exec();
 }
@@ -169,9 +164,9 @@ void TMainForm::buildMenu() {
   QAction* n10 = addMenuItem(n2, QStringLiteral("N10"), QStringLiteral("相关关键词查询"));
   QAction* n11 = addMenuItem(n2, QStringLiteral("N11"), QStringLiteral("网站信息综合查询"));
   addMenuItem(n2, QStringLiteral("N12"), QStringLiteral("友情链接批量检查"));
-  addMenuItem(n2, QStringLiteral("N13"), QStringLiteral("百度最近收录查询"));
-  addMenuItem(n2, QStringLiteral("N14"), QStringLiteral("模拟搜索引擎抓取"));
-  addMenuItem(n2, QStringLiteral("N15"), QStringLiteral("关键词密度检测"));
+  QAction* n13 = addMenuItem(n2, QStringLiteral("N13"), QStringLiteral("百度最近收录查询"));
+  QAction* n14 = addMenuItem(n2, QStringLiteral("N14"), QStringLiteral("模拟搜索引擎抓取"));
+  QAction* n15 = addMenuItem(n2, QStringLiteral("N15"), QStringLiteral("关键词密度检测"));
 
   QMenu* n3 = MainMenu1->addMenu(QStringLiteral("关于"));
   n3->setObjectName(QStringLiteral("N3"));
@@ -190,6 +185,10 @@ void TMainForm::buildMenu() {
   connect(n10, &QAction::triggered, this,
           [this] { runCommand([this] { OpenRelatedKeywordsPage(); }); });
   connect(n11, &QAction::triggered, this, [this] { runCommand([this] { OpenOverviewPage(); }); });
+  connect(n13, &QAction::triggered, this,
+          [this] { runCommand([this] { OpenRecentIndexingPage(); }); });
+  connect(n14, &QAction::triggered, this, [this] { runCommand([this] { OpenSpiderViewPage(); }); });
+  connect(n15, &QAction::triggered, this, [this] { runCommand([this] { OpenDensityPage(); }); });
   connect(seo1, &QAction::triggered, this, [this] { openAboutBox(); });
   connect(seo2, &QAction::triggered, this,
           [] { Desktop::openUrl(Endpoints::url(Endpoint::MakerSite, QStringLiteral("/"))); });
@@ -291,14 +290,7 @@ void TMainForm::FormShow() {
   runCommand([this] { ActionOverViewExecute(); });
   sFrameBar1->openItem(0);
   FirstShowInProgress = false;
-  runCommand([] {
-    TDM& dm = DM();
-    const QStringList tables = dm.ADOC.TableNames();
-    if (tables.contains(QStringLiteral("ZongHeChaXun"), Qt::CaseInsensitive)) return;
-    dm.ADOQuery1.Close();
-    dm.ADOQuery1.SetSQL(QString::fromUtf8(kCreateZongHeChaXun));
-    dm.ADOQuery1.ExecSQL();
-  });
+  runCommand([] { EnsureOverviewTable(); });
 }
 
 void TMainForm::FormClose() {

@@ -3,7 +3,10 @@
 #include "app/MainForm.h"
 #include "overview/ui/OverviewPage.h"
 #include "ranking/ui/RankQueryPage.h"
+#include "tools/ui/DensityPage.h"
+#include "tools/ui/RecentIndexingPage.h"
 #include "tools/ui/RelatedKeywordsPage.h"
+#include "tools/ui/SpiderViewPage.h"
 
 namespace tandor {
 
@@ -13,9 +16,9 @@ void TMainForm::OpenOverviewPage(QToolButton* enable) {
 }
 void TMainForm::OpenRelatedKeywordsPage() { OpenToolPage<TFrame_BDzhishu>(); }
 void TMainForm::OpenFriendLinkPage() {}
-void TMainForm::OpenRecentIndexingPage() {}
-void TMainForm::OpenSpiderViewPage() {}
+void TMainForm::OpenRecentIndexingPage() { OpenToolPage<TFrame_BaiDuZuiJinShouLu>(); }
+void TMainForm::OpenSpiderViewPage() { OpenToolPage<TFrame_MoNiZhuaQu>(); }
 void TMainForm::OpenCompetitorPage() {}
-void TMainForm::OpenDensityPage() {}
+void TMainForm::OpenDensityPage() { OpenToolPage<TFrame_MiDuChaXun>(); }
 
 }  // namespace tandor

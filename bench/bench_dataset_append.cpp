@@ -4,11 +4,8 @@
 // One run of each; prints the times and the ratios (target: at most 2). The target ratio is taken
 // over the inserts without the commit: the commit flushes the same pages to disk for both, and
 // its time varies with the disk by more than the whole insert loop takes.
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "data/DataModule.h"
+#include "tests/support/BenchSupport.h"
 
 using namespace tandor;
 
@@ -43,14 +41,7 @@ std::vector<RankRow> MakeRows() {
 }
 
 void MakeDatabase(const QString& path) {
-  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
-  if (!schema.open(QIODevice::ReadOnly)) throw DatabaseError(QStringLiteral("no schema script"));
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw DatabaseError(QStringLiteral("schema script failed"));
+  if (!bench::makeDatabase(path)) throw DatabaseError(QStringLiteral("schema script failed"));
 }
 
 // The floor: the same rows with a prepared statement, on a connection with the same settings.

@@ -12,12 +12,8 @@
 //   against twelve bare panes loading the same twelve pages at once; target at most 1.3.
 // Every child first loads one page in a pane of its own, so that the browser engine's start-up
 // is not counted in any figure.
-#include <sqlite3.h>
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -30,12 +26,10 @@
 #include "overview/ui/OverviewPage.h"
 #include "platform/AppPaths.h"
 #include "platform/PagePane.h"
-#include "platform/WebEngineSetup.h"
 #include "ranking/RankRules.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/FixtureWeb.h"
 #include "tests/support/OverviewFixtures.h"
-#include "tests/support/ScriptedMessages.h"
 #include "tests/support/SearchFixtures.h"
 
 using namespace tandor;
@@ -46,12 +40,6 @@ namespace {
 const QString kSite = QStringLiteral("www.benchsite.com");
 const QString kKeyword = QStringLiteral("bench");
 constexpr int kLingerMs = 1500;  // all pages loaded, so that the sampler sees the settled tree
-
-void Linger(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // Result pages for the keyword with the site among ten natural results.
 QStringList TenHostsWithSiteAt(int position) {
@@ -84,24 +72,16 @@ QStringList TwelveAddresses() {
 // answer sooner than the free tool sites (world rank, PageRank, whois).
 constexpr int kAnswerMs[] = {600, 200, 500, 700, 200, 250, 400, 200, 250, 400, 200, 250};
 
-const QString kWarmUp = QStringLiteral("http://warmup.bench/");
-
-// The fixture web of a child, serving the twelve pages (after their answer times when asked to)
-// and the warm-up page.
-std::unique_ptr<FixtureWeb> StartWeb(bool answerTimes) {
-  auto web = std::make_unique<FixtureWeb>();
-  if (!web->start()) return nullptr;
-  ServeOverviewPages(*web, kSite);
-  web->addPage(fromGbk(BaiduResultAddress(toGbk(kKeyword), 0)), BaiduRankPage());
-  web->addPage(fromGbk(GoogleResultAddress(toGbk(kKeyword), 0)), GoogleRankPage());
-  web->addPage(kWarmUp, OverviewHtml(QStringLiteral("warm"), QStringLiteral("<p>ready</p>")));
+// Serves the twelve pages (after their answer times when asked to).
+void Serve(FixtureWeb& web, bool answerTimes) {
+  ServeOverviewPages(web, kSite);
+  web.addPage(fromGbk(BaiduResultAddress(toGbk(kKeyword), 0)), BaiduRankPage());
+  web.addPage(fromGbk(GoogleResultAddress(toGbk(kKeyword), 0)), GoogleRankPage());
   if (answerTimes) {
     const QStringList addresses = TwelveAddresses();
     static_assert(std::size(kAnswerMs) == 12);
-    for (int i = 0; i < addresses.size(); ++i) web->answerSlowly(addresses[i], kAnswerMs[i]);
+    for (int i = 0; i < addresses.size(); ++i) web.answerSlowly(addresses[i], kAnswerMs[i]);
   }
-  web->installAsProxy();
-  return web;
 }
 
 // Loads each page alone in a fresh bare pane; reports the slowest load.
@@ -118,48 +98,16 @@ int FloorTime() {
     if (!bench::waitUntil([&] { return done; })) return 3;
     slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
     pane.reset();
-    Linger(200);
+    bench::linger(200);
   }
   bench::reportElapsed(slowest);
   return 0;
 }
 
-// Twelve bare panes load the twelve pages at once.
-int BarePanes() {
-  std::vector<std::unique_ptr<PagePane>> panes;
-  std::set<PagePane*> done;
-  QElapsedTimer timer;
-  timer.start();
-  for (const QString& address : TwelveAddresses()) {
-    panes.push_back(std::make_unique<PagePane>());
-    PagePane* pane = panes.back().get();
-    pane->setSilent(true);
-    QObject::connect(pane, &PagePane::DocumentComplete, [&done, pane] { done.insert(pane); });
-    pane->Navigate(address);
-  }
-  if (!bench::waitUntil([&] { return done.size() == panes.size(); })) return 3;
-  bench::reportElapsed(timer.nsecsElapsed() / 1e6);
-  Linger(kLingerMs);
-  return 0;
-}
-
-bool MakeDatabase(const QString& path) {
-  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
-  if (!schema.open(QIODevice::ReadOnly)) return false;
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return rc == SQLITE_OK;
-}
-
 // One overview query with the keyword; reports the time until all twelve panes completed.
 int OverviewQuery() {
-  QTemporaryDir dir;
-  const QString database = dir.filePath(QStringLiteral("data.mdb"));
-  if (!MakeDatabase(database)) return 4;
-  CreateDM(database);
+  bench::ChildDatabase database;
+  if (!database.ok()) return 4;
   DM().ADOQuery1.SetSQL(QStringLiteral(
       "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
       ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
@@ -191,35 +139,25 @@ int OverviewQuery() {
     return 5;
   }
   bench::reportElapsed(elapsed);
-  Linger(kLingerMs);
+  bench::linger(kLingerMs);
   // The page releases its panes once control is back in the event loop.
   page.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  DestroyDM();  // the connection goes while the database layer is still there
   return 0;
 }
 
-int Child(int argc, char** argv, const QString& mode, bool answerTimes) {
-  prepareWebEngine();
-  QApplication app(argc, argv);
-  const std::unique_ptr<FixtureWeb> web = StartWeb(answerTimes);
-  if (!web) return 2;
-  MessageScript messages;
-  if (!bench::warmUpBrowser(kWarmUp)) return 3;
+int Run(const QString& mode) {
   if (mode == QLatin1String("--floor-time")) return FloorTime();
-  if (mode == QLatin1String("--bare-panes")) return BarePanes();
+  if (mode == QLatin1String("--bare-panes"))
+    return bench::barePanesChild(TwelveAddresses(), kLingerMs);
   return OverviewQuery();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (argc > 1) {
-    return Child(argc, argv, QString::fromLatin1(argv[1]),
-                 argc > 2 && QByteArray(argv[2]) == "--answer-times");
-  }
+  const int child = bench::runPageChild(argc, argv, Serve, Run);
+  if (child >= 0) return child;
 
   QCoreApplication app(argc, argv);
   const QString answerTimes = QStringLiteral("--answer-times");

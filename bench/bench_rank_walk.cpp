@@ -35,17 +35,8 @@ namespace {
 
 const QString kSite = QStringLiteral("www.mysite.com");
 
-// Ten result pages per keyword and engine; the site stands on page `sitePage` (0: nowhere).
 void servePages(const QString& keyword, int sitePage) {
-  QList<QByteArray> baidu, google;
-  for (int page = 1; page <= 10; ++page) {
-    QStringList hosts = otherHosts(10, page * 10);
-    if (page == sitePage) hosts[4] = kSite;
-    baidu << baiduResultPage(page == 1 ? 2 : 0, hosts, (page - 1) * 10 + 1);
-    google << (page == 1 ? googleFirstPage(hosts) : googleLaterPage(hosts, (page - 1) * 10 + 1));
-  }
-  serveBaiduPages(keyword, baidu);
-  serveGooglePages(keyword, google);
+  serveTenResultPages(keyword, kSite, sitePage);
 }
 
 // Reports the time until all but `stuck` walkers have ended, then waits for the rest.

@@ -2,9 +2,9 @@
 // rewriting, the scratch file, the pane load of the file and the filled list), against its floor
 // measured in the same run: one bare QNetworkAccessManager post of the same request for the same
 // answer plus one bare pane load of the same local file. Both run by turns in one child process
-// with the fixture web, after a warm-up of the browser engine and the network, and each reports
-// the median of several runs; target at most 1.3.
-#include <QApplication>
+// with the fixture web, after a warm-up of the browser engine, and each reports the median of
+// several runs; target at most 1.3.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -20,11 +20,9 @@
 #include "platform/AppPaths.h"
 #include "platform/HttpRequest.h"
 #include "platform/PagePane.h"
-#include "platform/WebEngineSetup.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/FixtureWeb.h"
 #include "tests/support/KeywordIndexFixtures.h"
-#include "tests/support/ScriptedMessages.h"
 #include "tools/KeywordIndex.h"
 #include "tools/ui/RelatedKeywordsPage.h"
 
@@ -37,7 +35,6 @@ constexpr int kRows = 100;
 constexpr int kRuns = 15;
 constexpr int kWarmRounds = 2;
 const QString kKeyword = QStringLiteral("关键字");
-const QString kWarmUp = QStringLiteral("http://warmup.bench/");
 
 QList<FixtureKeyword> Keywords() {
   QList<FixtureKeyword> rows;
@@ -46,20 +43,8 @@ QList<FixtureKeyword> Keywords() {
   return rows;
 }
 
-std::unique_ptr<FixtureWeb> StartWeb() {
-  auto web = std::make_unique<FixtureWeb>();
-  if (!web->start()) return nullptr;
-  web->addPage(RelatedKeywordsAddress(), RelatedKeywordsAnswer(Keywords()));
-  web->addPage(kWarmUp, QByteArray("<html><body><p>ready</p></body></html>"));
-  web->installAsProxy();
-  return web;
-}
-
-// Loads a page and posts once, so that neither the browser engine's nor the network's start-up
-// is counted.
-bool WarmUp() {
-  return bench::warmUpBrowser(kWarmUp) &&
-         SendHttpRequest(KeywordIndexRequest(KeywordIndexQuery::RelatedKeywords, kKeyword)).ok();
+void Serve(FixtureWeb& web, bool /*answerTimes*/) {
+  web.addPage(RelatedKeywordsAddress(), RelatedKeywordsAnswer(Keywords()));
 }
 
 // The bare post: the same request, one manager, waiting in a local event loop.
@@ -170,28 +155,12 @@ int Measure() {
   return 0;
 }
 
-int Child(int argc, char** argv) {
-  prepareWebEngine();
-  QApplication app(argc, argv);
-  applyNetworkSettings();
-  const std::unique_ptr<FixtureWeb> web = StartWeb();
-  if (!web) return 2;
-  MessageScript messages;
-  if (!WarmUp()) return 3;
-  const int result = Measure();
-  if (!messages->shown.empty()) {
-    std::fprintf(stderr, "message: %s\n", qPrintable(messages->lastText()));
-    return 6;
-  }
-  return result;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (argc > 1) return Child(argc, argv);
+  const int child =
+      bench::runPageChild(argc, argv, Serve, [](const QString&) { return Measure(); });
+  if (child >= 0) return child;
 
   QCoreApplication app(argc, argv);
   const bench::ChildRun run = bench::runSelfOrExit({QStringLiteral("--measure")});

@@ -44,6 +44,7 @@ QProcessEnvironment childEnvironment(const testing::FixtureWeb& web) {
   env.insert(QStringLiteral("TANDOR_AUTOMATION"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+  bench::silenceEngineLogging(env);
   return env;
 }
 

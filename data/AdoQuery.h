@@ -53,12 +53,14 @@ class AdoField {
   void SetAsDateTime(const QDateTime& value);
   qlonglong AsInteger() const;
   void SetAsInteger(qlonglong value);
+  // The value in the form the database stores it, read without a copy (for scans of many rows);
+  // valid until the dataset moves or changes.
+  const QVariant& Stored() const;
 
  private:
   friend class AdoQuery;
   AdoField(AdoQuery* owner, int index, FieldDef def)
       : owner_(owner), index_(index), def_(std::move(def)) {}
-  const QVariant& Stored() const;  // valid until the dataset moves or changes
 
   AdoQuery* owner_;
   int index_;

@@ -21,8 +21,8 @@ class TDM {
   AdoQuery ADO_Key_Results;    // saved Baidu ranks (Key_BDResults)
   AdoQuery ADO_Key_GGResults;  // saved Google ranks (Key_GGResults)
   AdoQuery ADOWeb;             // the registered sites (Web_Info)
-  AdoQuery ADOZongHe;          // saved site overviews (ZongHeChaXun)
-  AdoQuery ADOQuery1;          // the spare query: table creation, the comparison's today row
+  AdoQuery ADOZongHe;          // saved site overviews (ZongHeChaXun), as the history shows them
+  AdoQuery ADOQuery1;          // the spare query: table creation
   DataSetModel DataSource1;    // ADO_Key_Results
   DataSetModel DataSource2;    // ADO_Key_GGResults
   DataSetModel DataSource3;    // ADOZongHe

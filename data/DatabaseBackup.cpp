@@ -4,6 +4,7 @@
 
 #include "data/DataModule.h"
 #include "data/DatabaseError.h"
+#include "data/DatabaseEvents.h"
 #include "data/DatabaseFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -21,7 +22,7 @@ void Tell(const QString& text) { MessageService::instance().information(text, kC
 
 void DatabaseBackup() {
   FileDialogRequest request;
-  request.defaultSuffix = QStringLiteral("mdb");
+  request.defaultSuffix = QStringLiteral("Bck");
   request.filter = QStringLiteral("数据库文件|*.Bck");
   request.proposedName = Clock::shortDate(Clock::today());
   const QString target = FileDialogs::instance().save(request);
@@ -37,16 +38,18 @@ void DatabaseBackup() {
 
 void DatabaseRestore() {
   FileDialogRequest request;
-  request.defaultSuffix = QStringLiteral("mdb");
+  request.defaultSuffix = QStringLiteral("Bck");
   request.filter = QStringLiteral("数据库文件|*.bck|");
   const QString source = FileDialogs::instance().open(request);
   if (source.isEmpty()) return;
   try {
     RestoreDatabaseFile(source, AppPaths::databasePath(), DM().ADOC);
-  } catch (const std::exception&) {
-    Tell(QStringLiteral("提示：数据恢复失败"));
+  } catch (const std::exception& e) {
+    // Why, in one sentence after the message.
+    Tell(QStringLiteral("提示：数据恢复失败\r\r") + QString::fromUtf8(e.what()));
     return;
   }
+  DatabaseEvents::instance().replaced();
   Tell(QStringLiteral("提示：数据恢复成功,建议您重起程序"));
 }
 

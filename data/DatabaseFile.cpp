@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
 
 #include "data/AdoConnection.h"
@@ -47,7 +49,7 @@ class TemporaryFile {
       if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) path_ = candidate;
     }
     if (path_.isEmpty()) {
-      throw DatabaseError(QStringLiteral("无法在文件夹 %1 中写入文件").arg(Native(folder_)));
+      throw DatabaseError(QStringLiteral("无法在文件夹 %1 中写入文件。").arg(Native(folder_)));
     }
   }
   ~TemporaryFile() {
@@ -65,11 +67,11 @@ class TemporaryFile {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
-    if (!synced) throw DatabaseError(QStringLiteral("无法写入文件 %1").arg(Native(path_)));
+    if (!synced) throw DatabaseError(QStringLiteral("无法写入文件 %1。").arg(Native(path_)));
     RemoveJournals(path_);
     if (std::rename(QFile::encodeName(path_).constData(),
                     QFile::encodeName(destination).constData()) != 0) {
-      throw DatabaseError(QStringLiteral("无法写入文件 %1").arg(Native(destination)));
+      throw DatabaseError(QStringLiteral("无法写入文件 %1。").arg(Native(destination)));
     }
     path_.clear();
     SyncFolder(folder_);
@@ -89,7 +91,7 @@ class SqliteHandle {
       const QString reason = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
       sqlite3_close(db_);
       db_ = nullptr;
-      throw DatabaseError(QStringLiteral("无法打开数据库文件 %1：%2").arg(Native(path), reason));
+      throw DatabaseError(QStringLiteral("无法打开数据库文件：%1。").arg(reason));
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   }
@@ -103,23 +105,49 @@ class SqliteHandle {
   // Runs one statement and gives the first column of every row.
   QStringList Column(const char* statement) const {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, statement, -1, &stmt, nullptr) != SQLITE_OK) {
-      throw DatabaseError(QStringLiteral("数据库文件无法读取：%1").arg(error()));
-    }
+    if (sqlite3_prepare_v2(db_, statement, -1, &stmt, nullptr) != SQLITE_OK) ReadFailed();
     QStringList values;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-      throw DatabaseError(QStringLiteral("数据库文件无法读取：%1").arg(error()));
+    if (rc != SQLITE_DONE) ReadFailed();
     return values;
+  }
+
+  [[noreturn]] void ReadFailed() const {
+    const int code = sqlite3_errcode(db_);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+      throw DatabaseError(QStringLiteral("该数据库文件已损坏。"));
+    }
+    throw DatabaseError(QStringLiteral("数据库文件无法读取：%1。").arg(error()));
   }
 
  private:
   sqlite3* db_ = nullptr;
 };
+
+// Opens path for reading when it is a regular file, and only then: a named pipe or a device
+// would block the program or never end. The file is opened without waiting and checked through
+// the open descriptor, so what is read is what was checked.
+void OpenRegularFile(QFile& file, const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) throw DatabaseError(QStringLiteral("所选文件不存在。"));
+    if (errno == EACCES) throw DatabaseError(QStringLiteral("没有读取所选文件的权限。"));
+    throw DatabaseError(QStringLiteral("无法读取所选文件。"));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw DatabaseError(QStringLiteral("所选的不是普通文件，数据只能从普通文件恢复。"));
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw DatabaseError(QStringLiteral("无法读取所选文件。"));
+  }
+}
 
 quint32 BigEndian(const QByteArray& bytes, int offset, int size) {
   quint32 value = 0;
@@ -132,12 +160,12 @@ quint32 BigEndian(const QByteArray& bytes, int offset, int size) {
 void CheckHeader(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw DatabaseError(QStringLiteral("无法读取文件 %1").arg(Native(path)));
+    throw DatabaseError(QStringLiteral("无法读取该文件。"));
   }
   const QByteArray header = file.read(100);
   const qint64 size = file.size();
   if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16))) {
-    throw DatabaseError(QStringLiteral("文件 %1 不是数据库文件").arg(Native(path)));
+    throw DatabaseError(QStringLiteral("该文件不是数据库文件。"));
   }
   quint32 pageSize = BigEndian(header, 16, 2);
   if (pageSize == 1) pageSize = 65536;
@@ -146,15 +174,30 @@ void CheckHeader(const QString& path) {
   const bool pagesValid = pages > 0 && BigEndian(header, 24, 4) == BigEndian(header, 92, 4);
   if (!powerOfTwo || size % pageSize != 0 ||
       (pagesValid && size < qint64(pages) * qint64(pageSize))) {
-    throw DatabaseError(QStringLiteral("数据库文件 %1 不完整").arg(Native(path)));
+    throw DatabaseError(QStringLiteral("该数据库文件不完整。"));
   }
 }
 
 }  // namespace
 
-QStringList DeliveredTableNames() {
-  return {QStringLiteral("Web_Info"), QStringLiteral("KeyWord_Info"),
-          QStringLiteral("Key_BDResults"), QStringLiteral("Key_GGResults")};
+const std::vector<ProgramTable>& ProgramTables() {
+  static const std::vector<ProgramTable> tables = {
+      {QStringLiteral("Web_Info"), {"ID", "Web_Name", "Web_Url"}, true},
+      {QStringLiteral("KeyWord_Info"),
+       {"web", "KeyWord", "Baidu", "Google", "BeginPage", "EndPage"},
+       true},
+      {QStringLiteral("Key_BDResults"),
+       {"ID", "Web", "KeyText", "BaiduResults", "BaiPage", "BaiduDate", "SDate"},
+       true},
+      {QStringLiteral("Key_GGResults"),
+       {"ID", "web", "KeyText", "GoogleResults", "GooglePage", "SDate"},
+       true},
+      {QStringLiteral("ZongHeChaXun"),
+       {"ID", "Web", "PR", "Baidukuaizhao", "shijiepaiming", "Baidushoulu", "Gugeshoulu",
+        "Yahushoulu", "BaiduFanlian", "GugeFanlian", "YahuFanlian", "CDate"},
+       false},
+  };
+  return tables;
 }
 
 void CheckDatabaseFile(const QString& path) {
@@ -164,13 +207,32 @@ void CheckDatabaseFile(const QString& path) {
   db.Column("PRAGMA journal_mode=DELETE");
   const QStringList check = db.Column("PRAGMA quick_check");
   if (check != QStringList{QStringLiteral("ok")}) {
-    throw DatabaseError(QStringLiteral("数据库文件 %1 已损坏：%2")
-                            .arg(Native(path), check.join(QStringLiteral("; "))));
+    throw DatabaseError(QStringLiteral("该数据库文件已损坏。"));
   }
   const QStringList tables = db.Column("SELECT name FROM sqlite_master WHERE type='table'");
-  for (const QString& table : DeliveredTableNames()) {
-    if (!tables.contains(table, Qt::CaseInsensitive)) {
-      throw DatabaseError(QStringLiteral("数据库文件 %1 中没有数据表 %2").arg(Native(path), table));
+  QStringList missingTables;
+  for (const ProgramTable& table : ProgramTables()) {
+    if (table.delivered && !tables.contains(table.name, Qt::CaseInsensitive))
+      missingTables << table.name;
+  }
+  if (!missingTables.isEmpty()) {
+    throw DatabaseError(
+        QStringLiteral("该数据库文件中没有数据表 %1。").arg(missingTables.join(u'、')));
+  }
+  // Every column the program reads, in every table it finds.
+  for (const ProgramTable& table : ProgramTables()) {
+    if (!tables.contains(table.name, Qt::CaseInsensitive)) continue;
+    const QByteArray statement = QStringLiteral("SELECT name FROM pragma_table_info(%1)")
+                                     .arg(u'\'' + table.name + u'\'')
+                                     .toUtf8();
+    const QStringList columns = db.Column(statement.constData());
+    QStringList missing;
+    for (const QString& column : table.columns) {
+      if (!columns.contains(column, Qt::CaseInsensitive)) missing << column;
+    }
+    if (!missing.isEmpty()) {
+      throw DatabaseError(QStringLiteral("该数据库文件的数据表 %1 中没有列 %2。")
+                              .arg(table.name, missing.join(u'、')));
     }
   }
 }
@@ -210,25 +272,20 @@ void BackupDatabaseFile(const QString& source, const QString& target) {
 void RestoreDatabaseFile(const QString& source, const QString& live, AdoConnection& connection) {
   TemporaryFile copy(live);
   {
-    QFile from(source);
+    QFile from;
+    OpenRegularFile(from, source);
     QFile to(copy.path());
-    if (!from.open(QIODevice::ReadOnly)) {
-      throw DatabaseError(QStringLiteral("无法读取文件 %1").arg(Native(source)));
-    }
-    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw DatabaseError(QStringLiteral("无法写入文件 %1").arg(Native(copy.path())));
-    }
+    const QString cannotWrite =
+        QStringLiteral("无法在文件夹 %1 中写入文件。").arg(Native(QFileInfo(live).absolutePath()));
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw DatabaseError(cannotWrite);
     while (!from.atEnd()) {
       const QByteArray block = from.read(1 << 16);
       if (block.isEmpty() && from.error() != QFileDevice::NoError) {
-        throw DatabaseError(QStringLiteral("无法读取文件 %1").arg(Native(source)));
+        throw DatabaseError(QStringLiteral("无法读取所选文件。"));
       }
-      if (to.write(block) != block.size()) {
-        throw DatabaseError(QStringLiteral("无法写入文件 %1").arg(Native(copy.path())));
-      }
+      if (to.write(block) != block.size()) throw DatabaseError(cannotWrite);
     }
-    if (!to.flush())
-      throw DatabaseError(QStringLiteral("无法写入文件 %1").arg(Native(copy.path())));
+    if (!to.flush()) throw DatabaseError(cannotWrite);
   }
   CheckDatabaseFile(copy.path());
   if (QFileInfo::exists(live)) QFile::setPermissions(copy.path(), QFile::permissions(live));

@@ -4,17 +4,25 @@
 // written: each is made under a temporary name in its target folder and renamed when complete.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tandor {
 
 class AdoConnection;
 
-// The tables that the delivered database holds and that a restored file must hold.
-QStringList DeliveredTableNames();
+// A table of the program and the columns it reads there. The delivered tables must be in every
+// database; the others are made by the program when they are missing.
+struct ProgramTable {
+  QString name;
+  QStringList columns;
+  bool delivered;
+};
+const std::vector<ProgramTable>& ProgramTables();
 
-// Throws DatabaseError saying why the file is not a sound database of the program: no SQLite
-// header, a size that does not match its pages, a failed "PRAGMA quick_check", or a delivered
-// table missing. May normalise the file's journal mode, so it is run on a copy of the user's file.
+// Throws DatabaseError saying in one sentence why the file is not a sound database of the
+// program: no SQLite header, a size that does not match its pages, a failed "PRAGMA
+// quick_check", a delivered table missing, or a column that the program reads missing from a
+// table. May normalise the file's journal mode, so it is run on a copy of the user's file.
 void CheckDatabaseFile(const QString& path);
 
 // Writes a consistent image of the database at source to target, replacing a file there, through

@@ -1,7 +1,10 @@
 #include "data/HtmlReportWriter.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -52,16 +55,16 @@ QString HtmlReportWriter::Escaped(const QString& text) {
 }
 
 void HtmlReportWriter::AppendLine(QStringView line) {
-  appendGbk(page_, line);
+  appendGb2312Html(page_, line);
   page_ += kLineEnd;
 }
 
 void HtmlReportWriter::AppendCell(QStringView text) {
   page_ += kCellStart;
   if (NeedsEscaping(text)) {
-    appendGbk(page_, Escaped(text.toString()));
+    appendGb2312Html(page_, Escaped(text.toString()));
   } else {
-    appendGbk(page_, text);
+    appendGb2312Html(page_, text);
   }
   page_ += kCellEnd;
 }
@@ -130,10 +133,13 @@ void HtmlReportWriter::AddDataRows(AdoQuery& resultSet, int firstField) {
     for (const AdoField* field : fields) {
       // Text as stored, date-times as short date and long time (the date alone at midnight),
       // the record number as digits.
-      if (field->IsNull()) {
+      const QVariant& stored = field->Stored();
+      if (!stored.isValid() || stored.isNull()) {
         AppendLine(u"<td> </td>");
+      } else if (field->Kind() == FieldKind::Text && stored.metaType().id() == QMetaType::QString) {
+        AppendCell(*static_cast<const QString*>(stored.constData()));
       } else {
-        AppendCell(field->AsString());
+        AppendCell(DisplayText(field->Kind(), stored));
       }
     }
     AppendLine(u"</tr>");
@@ -174,18 +180,26 @@ QByteArray HtmlReportWriter::Bytes() const {
 
 QString HtmlReportWriter::SaveReport(const QString& baseName) const {
   const QString path = ReportPath(baseName);
-  // The new page goes to a temporary file in the same folder, which replaces the earlier report
-  // only when it has been written whole; the folder itself is never created here.
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // The new page goes to a scratch file in the same folder, which replaces the earlier report in
+  // one rename only when it has been written whole; the folder itself is never created here. A
+  // report can always be written again, so it is not forced to the disk before the rename.
+  const QString scratch = path + QStringLiteral(".part");
+  QFile file(scratch);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     throw ReportFileError(QStringLiteral("无法创建文件 \"%1\"：%2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
   }
   const qint64 size = static_cast<qint64>(page_.size());
-  if (file.write(page_.data(), size) != size || !file.commit()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
+  bool written = file.write(page_.data(), size) == size && file.flush();
+  QString reason = file.errorString();
+  file.close();
+  if (written && std::rename(QFile::encodeName(scratch).constData(),
+                             QFile::encodeName(path).constData()) != 0) {
+    written = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  if (!written) {
+    QFile::remove(scratch);
     throw ReportFileError(
         QStringLiteral("无法写入文件 \"%1\"：%2").arg(QDir::toNativeSeparators(path), reason));
   }

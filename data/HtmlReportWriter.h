@@ -2,7 +2,8 @@
 // The page template of the HTML reports: a fixed head that loads the shared script and style
 // sheet, a heading bar, titled sections with one table each, a script call per table that
 // colours its rows, and the closing tags. The page is assembled line by line and saved in
-// one step, in GBK with CR LF after every line, into the Html folder beside the executable.
+// one step, in GB2312 as its head declares (other characters as numeric character references)
+// with CR LF after every line, into the Html folder beside the executable.
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -45,9 +46,9 @@ class HtmlReportWriter {
   // Throws ReportFileError when the file cannot be written; an earlier file then stays as it was.
   QString SaveReport(const QString& baseName) const;
 
-  // The lines so far, without their line ends.
+  // The lines so far, without their line ends, as the page's bytes read.
   QStringList Lines() const;
-  // The page as it is saved: GBK, CR LF after every line.
+  // The page as it is saved: GB2312 and character references, CR LF after every line.
   QByteArray Bytes() const;
 
   // The date of the title and of the file name, in the system's short date format: today's

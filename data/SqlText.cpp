@@ -193,4 +193,13 @@ QString Quoted(const QString& identifier) {
   return u'"' + text + u'"';
 }
 
+QString ContainsPattern(const QString& part) {
+  QString pattern = QStringLiteral("%");
+  for (const QChar c : part) {
+    if (c == u'%' || c == u'_' || c == u'\\') pattern += u'\\';
+    pattern += c;
+  }
+  return pattern + u'%';
+}
+
 }  // namespace tandor::sql

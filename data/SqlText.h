@@ -27,6 +27,11 @@ QString EditableTable(const QString& sql);
 std::optional<QString> WithRowId(const QString& sql);
 inline QString RowIdColumn() { return QStringLiteral("tandor_rowid__"); }
 
+// A "like" pattern for text that contains part anywhere; part's own "%", "_" and backslash
+// match only themselves, escaped with a backslash, so the pattern goes with the clause
+// "escape '\'": "where KeyText like ? escape '\'".
+QString ContainsPattern(const QString& part);
+
 // An identifier between double quotes, ready to be placed into a statement.
 QString Quoted(const QString& identifier);
 

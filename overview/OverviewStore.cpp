@@ -2,21 +2,17 @@
 
 #include "data/DataModule.h"
 #include "pages/TextHelpers.h"
-#include "platform/Gbk.h"
 
 namespace tandor {
-namespace {
-
-QString Trimmed(const QString& text) { return fromGbk(Trim(toGbk(text))); }
-
-}  // namespace
+void OpenOverviewDay(AdoQuery& query, const QString& site, const QDate& day) {
+  query.Close();
+  query.SetSQL(QStringLiteral("select * from zonghechaxun where web=? and  CDate =?"), {site, day});
+  query.Open();
+}
 
 void SaveOverviewRow(const QString& site, const PendingOverview& values, const QDate& day) {
-  AdoQuery& overview = DM().ADOZongHe;
-  overview.Close();
-  overview.SetSQL(QStringLiteral("select * from zonghechaxun where web=? and  CDate =?"),
-                  {site, day});
-  overview.Open();
+  AdoQuery overview(&DM().ADOC);
+  OpenOverviewDay(overview, site, day);
   if (overview.IsEmpty()) {
     overview.Append();
   } else {
@@ -28,8 +24,8 @@ void SaveOverviewRow(const QString& site, const PendingOverview& values, const Q
     QString value;
   } columns[] = {
       {"web", site},
-      {"pr", Trimmed(values.pr)},
-      {"baidukuaizhao", Trimmed(values.baidukuaizhao)},
+      {"pr", TrimmedText(values.pr)},
+      {"baidukuaizhao", TrimmedText(values.baidukuaizhao)},
       {"shijiepaiming", values.shijiepaiming},
       {"baidushoulu", values.baidushoulu},
       {"gugeshoulu", values.gugeshoulu},
@@ -42,7 +38,20 @@ void SaveOverviewRow(const QString& site, const PendingOverview& values, const Q
     overview.FieldByName(QString::fromLatin1(column.field)).SetAsString(column.value);
   overview.FieldByName(QStringLiteral("CDate")).SetAsDateTime(QDateTime(day, QTime(0, 0)));
   overview.Post();
-  overview.Close();
+}
+
+void EnsureOverviewTable() {
+  static const char* const kCreateZongHeChaXun =
+      "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
+      ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
+      ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
+      "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)";
+  TDM& dm = DM();
+  const QStringList tables = dm.ADOC.TableNames();
+  if (tables.contains(QStringLiteral("ZongHeChaXun"), Qt::CaseInsensitive)) return;
+  dm.ADOQuery1.Close();
+  dm.ADOQuery1.SetSQL(QString::fromUtf8(kCreateZongHeChaXun));
+  dm.ADOQuery1.ExecSQL();
 }
 
 }  // namespace tandor

@@ -287,6 +287,15 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first));
 }
 
+QString TrimmedText(const QString& text) {
+  const auto blank = [](QChar c) { return c.unicode() <= u' '; };
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return text.mid(first, last - first);
+}
+
 void RemoveDuplicateEntries(std::vector<std::string>& entries) {
   const std::vector<size_t> later = LaterDuplicateIndexes<std::string_view>(
       entries.size(), [&](size_t i) { return std::string_view(entries[i]); });

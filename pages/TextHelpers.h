@@ -47,6 +47,8 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // Removes leading and trailing bytes up to and including the space (blanks, tabs, line breaks
 // and other control bytes).
 std::string Trim(std::string_view text);
+// The same for text held as Unicode: the characters up to and including the space go.
+QString TrimmedText(const QString& text);
 
 // The duplicate rule shared by every list: the 0-based indexes, ascending, of the entries whose
 // text equals the text of an earlier entry exactly. Removing them keeps the first occurrence of

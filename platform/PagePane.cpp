@@ -22,7 +22,7 @@ QSet<PagePane*>& livePanes() {
   return panes;
 }
 
-int& defaultTimeLimit() {
+int& defaultTimeLimitMs() {
   static int value = 30000;
   return value;
 }
@@ -160,9 +160,11 @@ class LoadGate {
   static inline QHash<QString, QList<PagePane*>> waiting_;
 };
 
-void PagePane::setDefaultTimeLimit(int milliseconds) { defaultTimeLimit() = milliseconds; }
+void PagePane::setDefaultTimeLimit(int milliseconds) { defaultTimeLimitMs() = milliseconds; }
 
-PagePane::PagePane(QObject* parent) : QObject(parent), timeLimitMs_(defaultTimeLimit()) {
+int PagePane::defaultTimeLimit() { return defaultTimeLimitMs(); }
+
+PagePane::PagePane(QObject* parent) : QObject(parent), timeLimitMs_(defaultTimeLimitMs()) {
   livePanes().insert(this);
   timeLimitTimer_.setSingleShot(true);
   connect(&timeLimitTimer_, &QTimer::timeout, this, &PagePane::onTimeLimit);

@@ -46,6 +46,7 @@ class PagePane : public QObject {
   void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
   int timeLimit() const { return timeLimitMs_; }
   static void setDefaultTimeLimit(int milliseconds);
+  static int defaultTimeLimit();
   // At most this many loads per host run at once; the rest wait their turn.
   static constexpr int kLoadsPerHost = 6;
   // A page may move on by itself (a script or a refresh) this many times per load; one more and

@@ -1,10 +1,13 @@
 #include "data/ui/SiteManager.h"
 
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include "data/DataModule.h"
+#include "data/DatabaseEvents.h"
 #include "pages/ui/ListForms.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Icons.h"
 
 namespace tandor {
@@ -13,10 +16,7 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
-  auto* widget = new QLabel(text, parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(bounds);
-  return widget;
+  return placeControl<QLabel>(parent, name, bounds, text);
 }
 
 }  // namespace
@@ -59,6 +59,16 @@ TFrm_WEB::TFrm_WEB(QWidget* parent) : QDialog(parent) {
   ListView1->setResizeMode(QListView::Adjust);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView1->viewport()->installEventFilter(this);
+  // The fields follow the selection however it moves: a click, the keyboard.
+  connect(ListView1, &QListWidget::itemSelectionChanged, this,
+          [this] { runCommand([this] { ListView1Click(); }); });
+  // A restored database holds other sites: the list shows those, and no old site stays shown.
+  connect(&DatabaseEvents::instance(), &DatabaseEvents::replaced, this, [this] {
+    runCommand([this] {
+      listshuaxin();
+      startNewEntry();
+    });
+  });
 
   connect(sBitBtn1, &QPushButton::clicked, this, [this] { runCommand([this] { sBitBtn1Click(); }); });
   connect(sBitBtn2, &QPushButton::clicked, this, [this] { runCommand([this] { sBitBtn2Click(); }); });
@@ -80,6 +90,8 @@ bool TFrm_WEB::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_WEB::listshuaxin() {
+  // Rebuilding moves no selection of the user's; the fields stay as the commands leave them.
+  const QSignalBlocker quiet(ListView1);
   ListView1->clear();
   AdoQuery& web = DM().ADOWeb;
   web.Close();
@@ -161,8 +173,14 @@ void TFrm_WEB::sBitBtn2Click() {
     return;
   }
   if (!findSite(selected->text())) return;
-  if (MessageService::instance().question(QStringLiteral("您确定要删除当前网站信息吗？"),
-                                          QStringLiteral("确认"), QuestionButtons::YesNo) != Answer::Yes)
+  // The question names the site it deletes.
+  AdoQuery& web = DM().ADOWeb;
+  const QString site = QStringLiteral("%1（%2）")
+                           .arg(web.FieldByName(QStringLiteral("Web_Name")).AsString(),
+                                web.FieldByName(QStringLiteral("Web_Url")).AsString());
+  if (MessageService::instance().question(QStringLiteral("您确定要删除当前网站信息吗？\r\r") + site,
+                                          QStringLiteral("确认"),
+                                          QuestionButtons::YesNo) != Answer::Yes)
     return;
   DM().ADOWeb.Delete();
   listshuaxin();

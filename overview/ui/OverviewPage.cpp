@@ -11,12 +11,14 @@
 #include "overview/OverviewRankRules.h"
 #include "overview/OverviewStore.h"
 #include "overview/SiteMetrics.h"
+#include "overview/ui/ComparisonDialog.h"
 #include "pages/TextHelpers.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
+#include "platform/ui/AppWindows.h"
 #include "ranking/RankRules.h"
 
 namespace tandor {
@@ -288,13 +290,20 @@ void TFramezonghechaxun::CWebChange() { clearPending(); }
 void TFramezonghechaxun::CWebClick() { clearPending(); }
 
 void TFramezonghechaxun::sSpeedButton3Click() {
-  // The comparison with a stored day opens from here once it is part of the program; the
-  // current values are saved first.
   saveshuju();
+  // The dialog compares the values just saved, not the edits, which may show a later query's
+  // progress by now.
+  ComparisonHandOver handOver;
+  static_cast<OverviewMeasures&>(handOver) = MeasuresOf(PendingOverviewValues());
+  handOver.Web = CWeb->currentText();
+  handOver.compareCommand = sSpeedButton3;
+  auto* dialog = new TFrm_ZongHeShuJuDuiBi(window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->ShowComparison(handOver);
 }
 
 void TFramezonghechaxun::sSpeedButton2Click() {
-  // Opens the overview history once it is part of the program.
+  if (appWindows().overviewHistory) appWindows().overviewHistory->exec();
 }
 
 void TFramezonghechaxun::sWebLabel1Click() {

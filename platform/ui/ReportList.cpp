@@ -44,9 +44,13 @@ void configureReportList(QTreeWidget& list, const std::vector<ListColumn>& colum
   list.setSelectionMode(QAbstractItemView::ExtendedSelection);
   list.setEditTriggers(QAbstractItemView::NoEditTriggers);
   list.setAllColumnsShowFocus(true);
-  list.setStyleSheet(
-      QStringLiteral("QTreeWidget::item { border-right: 1px solid #d0d0d0; "
-                     "border-bottom: 1px solid #d0d0d0; }"));
+  // Grid lines. A style sheet on the items takes their selected look away from the style, so it
+  // is given here too: white on a dark band in the active window, dark on a pale band otherwise,
+  // readable either way.
+  list.setStyleSheet(QStringLiteral(
+      "QTreeWidget::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+      "QTreeWidget::item:selected { background: #1e4f9e; color: white; }"
+      "QTreeWidget::item:selected:!active { background: #d4dcea; color: black; }"));
 }
 
 }  // namespace tandor

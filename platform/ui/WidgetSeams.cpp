@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTranslator>
 
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
@@ -69,14 +72,32 @@ class WidgetFileDialogs final : public FileDialogs {
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setNameFilter(qtFilter(request.filter));
     dialog.selectFile(request.proposedName);
-    // Replacing an existing backup needs no question, as the program always did.
+    // Replacing an existing backup needs no question, as the program always did. Qt's own dialog
+    // speaks the program's language and lists files whatever the case of their extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   }
 };
 
 }  // namespace
+
+bool installChineseQtTexts(QObject* owner) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  bool base = false;
+  for (const char* catalogue : {"qtbase", "qtwebengine"}) {
+    auto* translator = new QTranslator(owner);
+    if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"), folder)) {
+      QCoreApplication::installTranslator(translator);
+      base = base || QLatin1String(catalogue) == QLatin1String("qtbase");
+    } else {
+      delete translator;
+    }
+  }
+  return base;
+}
 
 void installWidgetSeams() {
   MessageService::install(std::make_unique<WidgetMessageService>());

@@ -1,11 +1,10 @@
 #include "ranking/ui/RankHistory.h"
 
-#include <QHeaderView>
-#include <QIdentityProxyModel>
-#include <QRegularExpressionValidator>
 #include <stdexcept>
 
 #include "data/DataModule.h"
+#include "data/SqlText.h"
+#include "data/ui/HistoryGrid.h"
 #include "platform/MessageService.h"
 #include "ranking/RankHistoryReport.h"
 
@@ -13,28 +12,8 @@ namespace tandor {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QString kDeleteCaption = QStringLiteral("删除提示");
 const QString kBaiduAll = QStringLiteral("select * from Key_BDResults");
 const QString kGoogleAll = QStringLiteral("select * from Key_GGResults");
-
-// The columns of a grid over a shared result set: the dataset's fields under the grid's own
-// titles. Which fields show, and in which order, the grid's header decides.
-class GridColumns final : public QIdentityProxyModel {
- public:
-  GridColumns(DataSetModel& source, QObject* parent) : QIdentityProxyModel(parent) {
-    setSourceModel(&source);
-  }
-  void setTitle(int column, const QString& title) { titles_[column] = title; }
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && titles_.contains(section)) {
-      return titles_.value(section);
-    }
-    return QIdentityProxyModel::headerData(section, orientation, role);
-  }
-
- private:
-  QHash<int, QString> titles_;
-};
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
                     const QRect& bounds) {
@@ -44,15 +23,10 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
   return box;
 }
 
-QLineEdit* dateField(QWidget* parent, const char* name, const QRect& bounds) {
-  auto* field = new QLineEdit(parent);
+DateField* dateField(QWidget* parent, const char* name, const QRect& bounds) {
+  auto* field = new DateField(parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setGeometry(bounds);
-  // Four-digit year, two-digit month and day: 2008-05-01.
-  field->setMaxLength(10);
-  field->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral(R"(\d{4}-\d{2}-\d{2})")), field));
-  field->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
   field->setEnabled(false);
   return field;
 }
@@ -63,20 +37,6 @@ QLabel* greyLabel(QWidget* parent, const QString& text, const QRect& bounds) {
   label->setEnabled(false);
   return label;
 }
-
-QMenu* deleteMenu(QWidget* parent, const QString& title, const char* oneName, QAction** one,
-                  const char* allName, QAction** all) {
-  auto* menu = new QMenu(parent);
-  menu->addAction(title)->setEnabled(false);
-  menu->addSeparator();
-  *one = menu->addAction(QStringLiteral("删除此条记录"));
-  (*one)->setObjectName(QString::fromLatin1(oneName));
-  menu->addSeparator();
-  *all = menu->addAction(QStringLiteral("清空所有数据"));
-  (*all)->setObjectName(QString::fromLatin1(allName));
-  return menu;
-}
-
 
 void load(AdoQuery& results, const QString& sql, const QVariantList& values) {
   results.Close();
@@ -129,22 +89,31 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   auto* googleTab = new QWidget;
   sPageControl1->addTab(baiduTab, QStringLiteral("百度排名数据"));
   sPageControl1->addTab(googleTab, QStringLiteral("谷歌排名数据"));
-  dxDBGrid1 = makeGrid(baiduTab, "dxDBGrid1", DM().DataSource1,
-                       {{"RecID", "序号"},
-                        {"ID", {}},
-                        {"Web", "网址"},
-                        {"KeyText", "关键字"},
-                        {"BaiduResults", "排名情况"},
-                        {"BaiPage", "排名页数"},
-                        {"SDate", "查询日期"}});
-  dxDBGrid2 = makeGrid(googleTab, "dxDBGrid2", DM().DataSource2,
-                       {{"ID", {}},
-                        {"RecID", "序号"},
-                        {"web", "网址"},
-                        {"KeyText", "关键字"},
-                        {"GoogleResults", "排名情况"},
-                        {"GooglePage", "排名页数"},
-                        {"SDate", "查询日期"}});
+  // Rank texts fit whole up to four-digit positions; the date column takes the rest.
+  const int rankWidth =
+      fontMetrics().horizontalAdvance(QStringLiteral("搜索排名为1000(推广10 - 自然990)")) + 16;
+  dxDBGrid1 = MakeHistoryGrid(baiduTab, "dxDBGrid1", DM().DataSource1,
+                              {{"RecID", "序号", 40},
+                               {"ID", {}},
+                               {"Web", "网址", 120},
+                               {"KeyText", "关键字", 100},
+                               {"BaiduResults", "排名情况", rankWidth},
+                               {"BaiPage", "排名页数", 60},
+                               {"SDate", "查询日期"}},
+                              22);
+  dxDBGrid2 = MakeHistoryGrid(googleTab, "dxDBGrid2", DM().DataSource2,
+                              {{"ID", {}},
+                               {"RecID", "序号", 40},
+                               {"web", "网址", 120},
+                               {"KeyText", "关键字", 100},
+                               {"GoogleResults", "排名情况", rankWidth},
+                               {"GooglePage", "排名页数", 60},
+                               {"SDate", "查询日期"}},
+                              22);
+  for (QTableView* grid : {dxDBGrid1, dxDBGrid2}) {
+    grid->setGeometry(4, 4, 701, 376);
+    grid->setToolTip(QStringLiteral("单击右键可删除数据"));
+  }
 
   // Above the grids at the right, beside the tabs.
   auto* hint = greyLabel(this, QStringLiteral("生成的HTML已放在根目录下的Html文件夹内"),
@@ -156,10 +125,13 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   sSpeedButton1->setAutoRaise(true);
   sSpeedButton1->setGeometry(618, 103, 100, 24);
 
-  PopupMenu1 = deleteMenu(this, QStringLiteral("百度删除操作"), "N3", &N3, "N5", &N5);
-  PopupMenu2 = deleteMenu(this, QStringLiteral("谷歌删除操作"), "N8", &N8, "N10", &N10);
-  attachMenu(dxDBGrid1, PopupMenu1);
-  attachMenu(dxDBGrid2, PopupMenu2);
+  const QString deleteAll = QStringLiteral("清空所有数据");
+  PopupMenu1 =
+      MakeDeleteMenu(this, QStringLiteral("百度删除操作"), deleteAll, "N3", &N3, "N5", &N5);
+  PopupMenu2 =
+      MakeDeleteMenu(this, QStringLiteral("谷歌删除操作"), deleteAll, "N8", &N8, "N10", &N10);
+  AttachDeleteMenu(dxDBGrid1, PopupMenu1);
+  AttachDeleteMenu(dxDBGrid2, PopupMenu2);
 
   auto command = [this](void (TFrm_KeyDuiBi::*handler)()) {
     return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };
@@ -175,73 +147,6 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   connect(sSpeedButton1, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton1Click));
 
   runCommand([this] { FormCreate(); });
-}
-
-QTableView* TFrm_KeyDuiBi::makeGrid(QWidget* parent, const char* name, DataSetModel& source,
-                                    const QList<QPair<QString, QString>>& columns) {
-  auto* grid = new QTableView(parent);
-  grid->setObjectName(QString::fromLatin1(name));
-  grid->setGeometry(4, 4, 701, 376);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->setToolTip(QStringLiteral("单击右键可删除数据"));
-  grid->verticalHeader()->hide();
-  grid->verticalHeader()->setDefaultSectionSize(22);
-  grid->horizontalHeader()->setHighlightSections(false);
-  grid->horizontalHeader()->setStretchLastSection(true);
-
-  auto* model = new GridColumns(source, grid);
-  for (const auto& [field, title] : columns) {
-    if (!title.isEmpty()) model->setTitle(source.fieldColumn(field), title);
-  }
-  grid->setModel(model);
-
-  // The grid's columns, left to right; every other field of the result set stays hidden. The
-  // field list of a shared result set is fixed, so the positions are known once.
-  struct Column {
-    int field;
-    bool shown;
-    int width;
-  };
-  const QHash<QString, int> widths = {
-      {"RecID", 40},         {"Web", 130},           {"web", 130},    {"KeyText", 110},
-      {"BaiduResults", 170}, {"GoogleResults", 170}, {"BaiPage", 70}, {"GooglePage", 70}};
-  QList<Column> layout;
-  for (const auto& [field, title] : columns) {
-    const int column = source.fieldColumn(field);
-    if (column >= 0) layout.append({column, !title.isEmpty(), widths.value(field, 130)});
-  }
-  auto arrange = [grid, layout] {
-    QHeaderView* header = grid->horizontalHeader();
-    for (int column = 0; column < header->count(); ++column) header->setSectionHidden(column, true);
-    for (int position = 0; position < layout.size(); ++position) {
-      header->moveSection(header->visualIndex(layout[position].field), position);
-      header->setSectionHidden(layout[position].field, !layout[position].shown);
-      grid->setColumnWidth(layout[position].field, layout[position].width);
-    }
-  };
-  arrange();
-  connect(model, &QAbstractItemModel::modelReset, grid, arrange);
-
-  // The grid's selected row is the result set's current row, in both directions.
-  connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &source,
-          [&source](const QModelIndex& current) {
-            if (current.isValid()) source.setCurrentRow(current.row());
-          });
-  connect(&source, &DataSetModel::currentRowChanged, grid, [grid](int row) {
-    if (row >= 0 && grid->currentIndex().row() != row) grid->selectRow(row);
-  });
-  return grid;
-}
-
-void TFrm_KeyDuiBi::attachMenu(QTableView* grid, QMenu* menu) {
-  grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu](const QPoint& at) {
-    const QModelIndex index = grid->indexAt(at);
-    if (index.isValid()) grid->selectRow(index.row());
-    menu->popup(grid->viewport()->mapToGlobal(at));
-  });
 }
 
 void TFrm_KeyDuiBi::FormCreate() {
@@ -287,8 +192,8 @@ void TFrm_KeyDuiBi::loadBoth(const QString& where, const QVariantList& values) {
   load(DM().ADO_Key_GGResults, kGoogleAll + where, values);
 }
 
-QDate TFrm_KeyDuiBi::dateOf(const QLineEdit& field) {
-  const QDate date = QDate::fromString(field.text(), QStringLiteral("yyyy-MM-dd"));
+QDate TFrm_KeyDuiBi::dateOf(const DateField& field) {
+  const QDate date = field.date();
   if (!date.isValid()) {
     throw std::invalid_argument("'" + field.text().toStdString() + "' is not a valid date");
   }
@@ -302,7 +207,8 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
     return;
   }
   // The filters are not combined: each valid one replaces what the one before it loaded. The
-  // typed texts travel as bound values, so an apostrophe is a character like any other.
+  // typed texts travel as bound values, so an apostrophe is a character like any other, and a
+  // part matches only itself: a typed "%" or "_" is no wildcard.
   if (sCheckBox1->isChecked()) {
     const QString keyword = EKey->text();
     if (keyword.isEmpty()) {
@@ -311,7 +217,8 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
       return;
     }
     if (mohu->isChecked()) {
-      loadBoth(QStringLiteral(" where KeyText like ?"), {u'%' + keyword + u'%'});
+      loadBoth(QStringLiteral(" where KeyText like ? escape '\\'"),
+               {sql::ContainsPattern(keyword)});
     } else {
       loadBoth(QStringLiteral(" where KeyText = ?"), {keyword});
     }
@@ -324,7 +231,7 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
       return;
     }
     if (mohu->isChecked()) {
-      loadBoth(QStringLiteral(" where Web like ?"), {u'%' + address + u'%'});
+      loadBoth(QStringLiteral(" where Web like ? escape '\\'"), {sql::ContainsPattern(address)});
     } else {
       loadBoth(QStringLiteral(" where Web = ?"), {address});
     }
@@ -348,42 +255,10 @@ void TFrm_KeyDuiBi::sBitBtn1Click() {
   }
 }
 
-void TFrm_KeyDuiBi::deleteCurrent(AdoQuery& results) {
-  MessageService& messages = MessageService::instance();
-  if (results.IsEmpty()) {
-    messages.information(QStringLiteral("提示：暂时无记录可删除！"), kDeleteCaption);
-    return;
-  }
-  if (messages.question(QStringLiteral("友情提示：您确认要删除此条数据吗？"), kDeleteCaption,
-                        QuestionButtons::OkCancel) == Answer::Ok) {
-    results.Delete();
-  }
-}
-
-void TFrm_KeyDuiBi::deleteAll(AdoQuery& results) {
-  MessageService& messages = MessageService::instance();
-  if (results.IsEmpty()) {
-    messages.information(QStringLiteral("提示：暂时无记录可清空！"), kDeleteCaption);
-    return;
-  }
-  if (messages.question(QStringLiteral("您确认要清空所有数据吗？\r\r"
-                                       "友情提示：该数据清空后将不可恢复，请慎重操作！"),
-                        kDeleteCaption, QuestionButtons::OkCancel) != Answer::Ok) {
-    return;
-  }
-  // Each delete removes the current row, so as many deletes as rows empty the result set; the
-  // rows outside the filter in force stay. One transaction: all of them go, or none.
-  const int rows = results.RecordCount();
-  ControlsDisabled quiet(results);
-  Transaction transaction(DM().ADOC);
-  for (int i = 0; i < rows; ++i) results.Delete();
-  transaction.Commit();
-}
-
-void TFrm_KeyDuiBi::N3Click() { deleteCurrent(DM().ADO_Key_Results); }
-void TFrm_KeyDuiBi::N5Click() { deleteAll(DM().ADO_Key_Results); }
-void TFrm_KeyDuiBi::N8Click() { deleteCurrent(DM().ADO_Key_GGResults); }
-void TFrm_KeyDuiBi::N10Click() { deleteAll(DM().ADO_Key_GGResults); }
+void TFrm_KeyDuiBi::N3Click() { DeleteCurrentRow(DM().ADO_Key_Results); }
+void TFrm_KeyDuiBi::N5Click() { DeleteShownRows(DM().ADO_Key_Results); }
+void TFrm_KeyDuiBi::N8Click() { DeleteCurrentRow(DM().ADO_Key_GGResults); }
+void TFrm_KeyDuiBi::N10Click() { DeleteShownRows(DM().ADO_Key_GGResults); }
 
 void TFrm_KeyDuiBi::sSpeedButton1Click() {
   AdoQuery& baidu = DM().ADO_Key_Results;

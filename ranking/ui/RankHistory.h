@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "platform/ui/DateField.h"
+
 namespace tandor {
 
 class AdoQuery;
@@ -32,9 +34,9 @@ class TFrm_KeyDuiBi : public QDialog {
   QCheckBox* sCheckBox2;       // 按域名地址查询
   QComboBox* Cweb;             // site address, typed
   QCheckBox* sCheckBox3;       // 按时间段查询
-  QLineEdit* SD;               // first day of the range
+  DateField* SD;               // first day of the range
   QLabel* Label1;              // 至
-  QLineEdit* SD1;              // last day of the range
+  DateField* SD1;              // last day of the range
   QCheckBox* mohu;             // 模糊查询
   QPushButton* sBitBtn1;       // 数据检索
   QToolButton* sSpeedButton1;  // 导出为HTML
@@ -60,14 +62,9 @@ class TFrm_KeyDuiBi : public QDialog {
   void sSpeedButton1Click();
 
  private:
-  QTableView* makeGrid(QWidget* parent, const char* name, DataSetModel& source,
-                       const QList<QPair<QString, QString>>& columns);
-  void attachMenu(QTableView* grid, QMenu* menu);
   // Replaces the contents of both result sets with one filter's query.
   void loadBoth(const QString& where, const QVariantList& values);
-  static void deleteCurrent(AdoQuery& results);
-  static void deleteAll(AdoQuery& results);
-  static QDate dateOf(const QLineEdit& field);
+  static QDate dateOf(const DateField& field);
 };
 
 }  // namespace tandor

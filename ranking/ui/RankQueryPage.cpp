@@ -1,6 +1,9 @@
 #include "ranking/ui/RankQueryPage.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/DataModule.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/ReportList.h"
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankRules.h"
+#include "ranking/RankStore.h"
 #include "ranking/ui/RankWalker.h"
 
 namespace tandor {
@@ -39,23 +43,17 @@ QMenu* resultMenu(QWidget* parent, const QString& itemName, const QString& itemC
   return menu;
 }
 
-// Appends one row per list row: the site, the list's columns into the given fields in order, and
-// the time of saving.
-void saveResultRows(AdoQuery& results, const QString& selectAll, const QTreeWidget& list,
-                    const QStringList& columnFields, const QString& site, const QDateTime& now) {
-  results.Close();
-  results.SetSQL(selectAll);
-  results.Open();
+// The list's rows as results to save; rows whose result page could not be opened are no result.
+QList<RankResultRow> resultRows(const QTreeWidget& list) {
+  QList<RankResultRow> rows;
   for (int i = 0; i < list.topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = list.topLevelItem(i);
-    if (IsUnopenedRow(*row)) continue;  // no result: its page could not be opened
-    results.Append();
-    results.FieldByName(QStringLiteral("web")).SetAsString(site);
-    for (int column = 0; column < columnFields.size(); ++column)
-      results.FieldByName(columnFields[column]).SetAsString(row->text(column));
-    results.FieldByName(QStringLiteral("SDate")).SetAsDateTime(now);
-    results.Post();
+    const QTreeWidgetItem* item = list.topLevelItem(i);
+    if (IsUnopenedRow(*item)) continue;
+    RankResultRow row;
+    for (int column = 0; column < list.columnCount(); ++column) row << item->text(column);
+    rows << row;
   }
+  return rows;
 }
 
 }  // namespace
@@ -100,9 +98,13 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   for (int page = 2; page <= 100; ++page) sComboBox3->addItem(QString::number(page));
   sComboBox3->setEditText(QStringLiteral("10"));
   // An editable drop-down hands the keys it gets straight to its edit line, past any filter
-  // there, so the filter sits on both.
+  // there, so the filter sits on both. Text that comes by other ways (an input method's commit,
+  // a paste, a drop) meets the validator: only the digits 0 to 9 get in.
   sComboBox3->installEventFilter(this);
   sComboBox3->lineEdit()->installEventFilter(this);
+  sComboBox3->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sComboBox3));
+  sComboBox3->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   sBitBtn1 = new QPushButton(QStringLiteral("开始查询"), this);
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
@@ -148,14 +150,33 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   connect(ListView2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListView2->viewport()->mapToGlobal(at)); });
 
-  auto* disabledBaidu = placeLabel(this, QStringLiteral("百度查询状态："), QRect(12, 490, 90, 20));
+  // The status line: each status label is as wide as the longest text the walkers write into
+  // it, so that none is cut and the Baidu status never runs into the Google caption.
+  const QFontMetrics metrics = fontMetrics();
+  const int captionWidth = metrics.horizontalAdvance(QStringLiteral("百度查询状态："));
+  int statusWidth = metrics.horizontalAdvance(fromGbk(ProgressText(100)));
+  for (const QString& text : {QStringLiteral("百度关键字查询完毕，未查询到结果！"),
+                              QStringLiteral("谷歌关键字查询完毕，未查询到结果！")}) {
+    statusWidth = std::max(statusWidth, metrics.horizontalAdvance(text));
+  }
+  int left = 12;
+  auto place = [&left](QLabel* label, int width) {
+    label->setGeometry(left, 490, width, 20);
+    left += width;
+  };
+  auto* disabledBaidu = placeLabel(this, QStringLiteral("百度查询状态："), {});
   disabledBaidu->setEnabled(false);
-  sLabel8 = placeLabel(this, QString(), QRect(102, 490, 190, 20), true);
+  place(disabledBaidu, captionWidth);
+  sLabel8 = placeLabel(this, QString(), {}, true);
   sLabel8->setObjectName(QStringLiteral("sLabel8"));
-  auto* disabledGoogle = placeLabel(this, QStringLiteral("谷歌查询状态："), QRect(300, 490, 90, 20));
+  place(sLabel8, statusWidth);
+  left = std::max(left + 2, width() - 12 - captionWidth - statusWidth);
+  auto* disabledGoogle = placeLabel(this, QStringLiteral("谷歌查询状态："), {});
   disabledGoogle->setEnabled(false);
-  sLabel10 = placeLabel(this, QString(), QRect(390, 490, 190, 20), true);
+  place(disabledGoogle, captionWidth);
+  sLabel10 = placeLabel(this, QString(), {}, true);
   sLabel10->setObjectName(QStringLiteral("sLabel10"));
+  place(sLabel10, statusWidth);
 
   auto command = [this](auto handler) {
     return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };
@@ -207,38 +228,27 @@ bool TFrame_guanjianzichaxun::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrame_guanjianzichaxun::sComboBox1Exit() {
-  AdoQuery& settings = DM().ADO_KeyWord;
-  settings.Close();
-  settings.SetSQL(QStringLiteral("select * from KeyWord_Info where Web=?"),
-                  {sComboBox1->currentText()});
-  settings.Open();
-  if (settings.IsEmpty()) {
+  const std::optional<RankSettings> stored = LoadRankSettings(sComboBox1->currentText());
+  if (!stored) {
     sEdit1->clear();
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
     return;
   }
-  settings.First();
-  sEdit1->setText(settings.FieldByName(QStringLiteral("KeyWord")).AsString());
-  CheckBox1->setChecked(settings.FieldByName(QStringLiteral("Baidu")).AsBoolean());
-  CheckBox2->setChecked(settings.FieldByName(QStringLiteral("Google")).AsBoolean());
-  const QString endPage = settings.FieldByName(QStringLiteral("EndPage")).AsString();
-  if (!endPage.isEmpty()) sComboBox3->setEditText(endPage);
+  sEdit1->setText(stored->keywords);
+  CheckBox1->setChecked(stored->baidu);
+  CheckBox2->setChecked(stored->google);
+  if (!stored->endPage.isEmpty()) sComboBox3->setEditText(stored->endPage);
 }
 
-void TFrame_guanjianzichaxun::appendSettingsRow() {
-  AdoQuery& settings = DM().ADO_KeyWord;
-  settings.Close();
-  settings.SetSQL(QStringLiteral("select * from KeyWord_Info"));
-  settings.Open();
-  settings.Append();
-  settings.FieldByName(QStringLiteral("web")).SetAsString(sComboBox1->currentText());
-  settings.FieldByName(QStringLiteral("KeyWord")).SetAsString(sEdit1->text());
-  settings.FieldByName(QStringLiteral("Baidu")).SetAsBoolean(CheckBox1->isChecked());
-  settings.FieldByName(QStringLiteral("Google")).SetAsBoolean(CheckBox2->isChecked());
-  settings.FieldByName(QStringLiteral("BeginPage")).SetAsString(sComboBox2->currentText());
-  settings.FieldByName(QStringLiteral("EndPage")).SetAsString(sComboBox3->currentText());
-  settings.Post();
+RankSettings TFrame_guanjianzichaxun::currentSettings() const {
+  RankSettings settings;
+  settings.keywords = sEdit1->text();
+  settings.baidu = CheckBox1->isChecked();
+  settings.google = CheckBox2->isChecked();
+  settings.beginPage = sComboBox2->currentText();
+  settings.endPage = sComboBox3->currentText();
+  return settings;
 }
 
 bool TFrame_guanjianzichaxun::siteAndKeywordGiven(const QString& emptyKeyword) {
@@ -275,7 +285,7 @@ void TFrame_guanjianzichaxun::sBitBtn1Click() {
     sComboBox3->setFocus();
     return;
   }
-  appendSettingsRow();
+  AppendRankSettings(sComboBox1->currentText(), currentSettings());
   sSpeedButton1->setEnabled(true);
   const QStringList keywords = SplitKeywords(sEdit1->text());
   sBitBtn1->setEnabled(false);
@@ -324,23 +334,8 @@ void TFrame_guanjianzichaxun::N6Click() { openResultPage(ListView2, 2); }
 
 void TFrame_guanjianzichaxun::sSpeedButton1Click() {
   if (!siteAndKeywordGiven(QStringLiteral("友情提示：关键字内容不能为空！"))) return;
-  TDM& dm = DM();
-  {
-    // The settings and every result row are stored together or not at all.
-    Transaction transaction(dm.ADOC);
-    appendSettingsRow();
-    const QString site = sComboBox1->currentText();
-    const QDateTime now = Clock::now();
-    saveResultRows(dm.ADO_Key_Results, QStringLiteral("select * from Key_BDResults"), *ListView1,
-                   {QStringLiteral("KeyText"), QStringLiteral("BaiduResults"),
-                    QStringLiteral("BaiPage"), QStringLiteral("BaiDuDate")},
-                   site, now);
-    saveResultRows(
-        dm.ADO_Key_GGResults, QStringLiteral("select * from Key_GGResults"), *ListView2,
-        {QStringLiteral("KeyText"), QStringLiteral("GoogleResults"), QStringLiteral("GooglePage")},
-        site, now);
-    transaction.Commit();
-  }
+  SaveRankResults(sComboBox1->currentText(), currentSettings(), resultRows(*ListView1),
+                  resultRows(*ListView2), Clock::now());
   MessageService::instance().information(QStringLiteral("查询设置及查询结果已成功保存到数据库中！"),
                                          QStringLiteral("保存成功"));
   sSpeedButton1->setEnabled(false);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "platform/ui/ToolPage.h"
+#include "ranking/RankStore.h"
 
 namespace tandor {
 
@@ -53,7 +54,7 @@ class TFrame_guanjianzichaxun : public ToolPage {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void appendSettingsRow();
+  RankSettings currentSettings() const;
   // False, after telling the user and putting the focus there, when the site or the keyword is
   // empty; emptyKeyword is the message for the keyword.
   bool siteAndKeywordGiven(const QString& emptyKeyword);

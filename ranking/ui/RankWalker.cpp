@@ -14,6 +14,52 @@ namespace {
 constexpr int kUnopenedRole = Qt::UserRole + 1;
 const char* const kUnfinishedProperty = "walkUnfinished";
 
+// The starting page's lists, status labels and start button as a walk's listener: rows are added
+// to the engine's list (Baidu rows without repeats), the status label shows the last text, and the
+// first walk that ends enables the start button.
+class ControlsListener final : public RankWalkListener {
+ public:
+  explicit ControlsListener(const TFm_Search& walker)
+      : baiduList_(walker.BaiduList),
+        googleList_(walker.GoogleList),
+        startButton_(walker.StartButton),
+        baiduStatus_(walker.BaiduStatus),
+        googleStatus_(walker.GoogleStatus) {}
+
+  bool alive() const {
+    return baiduList_ && googleList_ && startButton_ && baiduStatus_ && googleStatus_;
+  }
+
+  void walkStatus(SearchEngine engine, const QString& text, bool unfinished) override {
+    QLabel* status = engine == SearchEngine::Baidu ? baiduStatus_ : googleStatus_;
+    if (!status) return;
+    if (unfinished) {
+      status->setText(text);
+      status->setProperty(kUnfinishedProperty, true);
+    } else if (!status->property(kUnfinishedProperty).toBool()) {
+      status->setText(text);
+    }
+  }
+
+  void walkRow(SearchEngine engine, const QStringList& row, bool unopened) override {
+    QTreeWidget* list = engine == SearchEngine::Baidu ? baiduList_ : googleList_;
+    if (!list) return;
+    auto* item = new QTreeWidgetItem(list, row);
+    if (unopened) item->setData(0, kUnopenedRole, true);
+    // Two walks of one keyword on Baidu give one row.
+    if (engine == SearchEngine::Baidu && !unopened) del_listview(*list);
+  }
+
+  void walkEnded(TFm_Search&) override {
+    if (startButton_) startButton_->setEnabled(true);
+  }
+
+ private:
+  QPointer<QTreeWidget> baiduList_, googleList_;
+  QPointer<QPushButton> startButton_;
+  QPointer<QLabel> baiduStatus_, googleStatus_;
+};
+
 }  // namespace
 
 bool IsUnopenedRow(const QTreeWidgetItem& row) { return row.data(0, kUnopenedRole).toBool(); }
@@ -40,11 +86,19 @@ TFm_Search::~TFm_Search() = default;
 void TFm_Search::StartWalk() {
   keyword_ = toGbk(Keyword);
   site_ = toGbk(SiteAddress);
-  // The walker stops with the page that started it: once one of its targets goes, it writes no
-  // more and releases itself.
-  for (QObject* target : std::initializer_list<QObject*>{BaiduList, GoogleList, StartButton,
-                                                         BaiduStatus, GoogleStatus}) {
-    if (target) connect(target, &QObject::destroyed, this, &TFm_Search::StopWalk);
+  if (!Listener) {
+    ownListener_ = std::make_unique<ControlsListener>(*this);
+    Listener = ownListener_.get();
+    // The walk stops with the page that started it: once one of its controls goes, it reports
+    // no more and releases itself.
+    for (QObject* target : std::initializer_list<QObject*>{BaiduList, GoogleList, StartButton,
+                                                           BaiduStatus, GoogleStatus}) {
+      if (target) connect(target, &QObject::destroyed, this, &TFm_Search::StopWalk);
+    }
+    if (!static_cast<ControlsListener*>(Listener)->alive()) {
+      StopWalk();
+      return;
+    }
   }
   FormShow();
 }
@@ -52,15 +106,23 @@ void TFm_Search::StartWalk() {
 void TFm_Search::FormShow() {
   if (Engine == 1) {
     BaiduPageIndex = 0;
-    WebBrowser1->Navigate(BaiduResultAddress(keyword_, BaiduPageIndex));
+    loadPage(SearchEngine::Baidu, BaiduPageIndex);
   } else if (Engine == 2) {
     GooglePageIndex = 0;
-    WebBrowser2->Navigate(GoogleResultAddress(keyword_, GooglePageIndex));
+    loadPage(SearchEngine::Google, GooglePageIndex);
   }
 }
 
-bool TFm_Search::targetsAlive() const {
-  return !ended_ && BaiduList && GoogleList && StartButton && BaiduStatus && GoogleStatus;
+void TFm_Search::loadPage(SearchEngine engine, int pageIndex) {
+  PagePane* pane = engine == SearchEngine::Baidu ? WebBrowser1 : WebBrowser2;
+  const std::string address = ResultAddress(engine, keyword_, pageIndex);
+  if (!Pacer) {
+    pane->Navigate(address);
+    return;
+  }
+  Pacer->whenReady(engine, this, [this, pane, address] {
+    if (active()) pane->Navigate(address);
+  });
 }
 
 void TFm_Search::StopWalk() {
@@ -74,44 +136,53 @@ void TFm_Search::StopWalk() {
 
 void TFm_Search::endWalk() {
   ended_ = true;
+  if (Listener) Listener->walkEnded(*this);
   emit walkEnded();
   deleteLater();
 }
 
-void TFm_Search::enableStartButton() {
-  if (StartButton) StartButton->setEnabled(true);
-}
-
-QTreeWidgetItem* TFm_Search::addRow(QTreeWidget* list, const QStringList& columns) {
-  CurrentRow = new QTreeWidgetItem(list, columns);
-  return CurrentRow;
-}
-
-void TFm_Search::setStatus(QLabel* status, const QString& text) {
-  if (status && !status->property(kUnfinishedProperty).toBool()) status->setText(text);
+void TFm_Search::finish(SearchEngine engine, const QStringList& row, const QString& status,
+                        bool unopened) {
+  Listener->walkRow(engine, row, unopened);
+  Listener->walkStatus(engine, status, unopened);
+  endWalk();
 }
 
 void TFm_Search::pageNotLoaded(SearchEngine engine) {
   const bool baidu = engine == SearchEngine::Baidu;
-  PagePane* pane = baidu ? WebBrowser1 : WebBrowser2;
   const int pageIndex = baidu ? BaiduPageIndex : GooglePageIndex;
   if (!retried_) {
     retried_ = true;
-    pane->Navigate(ResultAddress(engine, keyword_, pageIndex));
+    loadPage(engine, pageIndex);
     return;
   }
-  QStringList columns = {Keyword, fromGbk(UnopenedPageText(pageIndex)), QStringLiteral("--")};
-  if (baidu) columns << QStringLiteral("--");
-  addRow(baidu ? BaiduList : GoogleList, columns)->setData(0, kUnopenedRole, true);
-  QLabel* status = baidu ? BaiduStatus : GoogleStatus;
-  status->setText(fromGbk(UnfinishedWalkText(engine, pageIndex)));
-  status->setProperty(kUnfinishedProperty, true);
-  enableStartButton();
-  endWalk();
+  QStringList row = {Keyword, fromGbk(UnopenedPageText(pageIndex)), QStringLiteral("--")};
+  if (baidu) row << QStringLiteral("--");
+  finish(engine, row, fromGbk(UnfinishedWalkText(engine, pageIndex)), true);
+}
+
+void TFm_Search::nextPage(SearchEngine engine, int& pageIndex, bool progressAfterIncrease) {
+  if (!progressAfterIncrease) Listener->walkStatus(engine, fromGbk(ProgressText(pageIndex)), false);
+  ++pageIndex;
+  if (progressAfterIncrease) Listener->walkStatus(engine, fromGbk(ProgressText(pageIndex)), false);
+  QPointer<TFm_Search> self(this);
+  QCoreApplication::processEvents();
+  if (!self || !active()) return;
+  if (pageIndex < PageCount) loadPage(engine, pageIndex);
+  QCoreApplication::processEvents();
+  if (!self || !active()) return;
+  if (pageIndex == PageCount) {
+    const bool baidu = engine == SearchEngine::Baidu;
+    QStringList row = {Keyword, fromGbk(BaiduNotFoundText(PageCount)), QStringLiteral("--")};
+    if (baidu) row << QStringLiteral("--");
+    finish(engine, row,
+           baidu ? QStringLiteral("百度关键字查询完毕，未查询到结果！")
+                 : QStringLiteral("谷歌关键字查询完毕，未查询到结果！"));
+  }
 }
 
 void TFm_Search::WebBrowser1DocumentComplete() {
-  if (Engine != 1 || !targetsAlive()) return;
+  if (Engine != 1 || !active()) return;
   if (!WebBrowser1->loaded()) {
     pageNotLoaded(SearchEngine::Baidu);
     return;
@@ -124,7 +195,6 @@ void TFm_Search::WebBrowser1DocumentComplete() {
   } catch (const std::invalid_argument&) {
     // The position could not be read: the walk ends without a row, the page stays usable, and
     // the error goes to the general error box.
-    enableStartButton();
     endWalk();
     throw;
   }
@@ -132,40 +202,21 @@ void TFm_Search::WebBrowser1DocumentComplete() {
     MessageService::instance().information(
         QStringLiteral("您的站为百度推广站，程序拒绝检查百度推广站的排名！"),
         QStringLiteral("愤怒提示"));
-    enableStartButton();
     endWalk();
     return;
   }
   if (outcome.kind == BaiduPageOutcome::Found) {
-    addRow(BaiduList, {Keyword, fromGbk(outcome.rankText), fromGbk(outcome.pageText),
-                       fromGbk(outcome.snapshotDate)});
-    enableStartButton();
-    setStatus(BaiduStatus, QStringLiteral("百度关键字查询完毕！"));
-    del_listview(*BaiduList);
-    endWalk();
+    finish(SearchEngine::Baidu,
+           {Keyword, fromGbk(outcome.rankText), fromGbk(outcome.pageText),
+            fromGbk(outcome.snapshotDate)},
+           QStringLiteral("百度关键字查询完毕！"));
     return;
   }
-
-  setStatus(BaiduStatus, fromGbk(ProgressText(BaiduPageIndex)));
-  ++BaiduPageIndex;
-  QPointer<TFm_Search> self(this);
-  QCoreApplication::processEvents();
-  if (!self || !targetsAlive()) return;
-  if (BaiduPageIndex < PageCount)
-    WebBrowser1->Navigate(BaiduResultAddress(keyword_, BaiduPageIndex));
-  QCoreApplication::processEvents();
-  if (!self || !targetsAlive()) return;
-  if (BaiduPageIndex == PageCount) {
-    addRow(BaiduList, {Keyword, fromGbk(BaiduNotFoundText(PageCount)), QStringLiteral("--"),
-                       QStringLiteral("--")});
-    setStatus(BaiduStatus, QStringLiteral("百度关键字查询完毕，未查询到结果！"));
-    enableStartButton();
-    endWalk();
-  }
+  nextPage(SearchEngine::Baidu, BaiduPageIndex, false);
 }
 
 void TFm_Search::WebBrowser2DocumentComplete() {
-  if (Engine != 2 || !targetsAlive()) return;
+  if (Engine != 2 || !active()) return;
   if (!WebBrowser2->loaded()) {
     pageNotLoaded(SearchEngine::Google);
     return;
@@ -174,28 +225,12 @@ void TFm_Search::WebBrowser2DocumentComplete() {
   const std::string page = WebBrowser2->ReadDocumentMarkup();
   const GooglePageOutcome outcome = EvaluateGooglePage(page, site_, GooglePageIndex);
   if (outcome.found) {
-    addRow(GoogleList, {Keyword, fromGbk(outcome.positionText), fromGbk(outcome.pageText)});
-    enableStartButton();
-    setStatus(GoogleStatus, QStringLiteral("谷歌关键字查询完毕！"));
-    endWalk();
+    finish(SearchEngine::Google,
+           {Keyword, fromGbk(outcome.positionText), fromGbk(outcome.pageText)},
+           QStringLiteral("谷歌关键字查询完毕！"));
     return;
   }
-
-  ++GooglePageIndex;
-  setStatus(GoogleStatus, fromGbk(ProgressText(GooglePageIndex)));
-  QPointer<TFm_Search> self(this);
-  QCoreApplication::processEvents();
-  if (!self || !targetsAlive()) return;
-  if (GooglePageIndex < PageCount)
-    WebBrowser2->Navigate(GoogleResultAddress(keyword_, GooglePageIndex));
-  QCoreApplication::processEvents();
-  if (!self || !targetsAlive()) return;
-  if (GooglePageIndex == PageCount) {
-    addRow(GoogleList, {Keyword, fromGbk(BaiduNotFoundText(PageCount)), QStringLiteral("--")});
-    setStatus(GoogleStatus, QStringLiteral("谷歌关键字查询完毕，未查询到结果！"));
-    enableStartButton();
-    endWalk();
-  }
+  nextPage(SearchEngine::Google, GooglePageIndex, true);
 }
 
 }  // namespace tandor

@@ -1,15 +1,20 @@
 #pragma once
 // The rank walker: finds where one site stands in one engine's results for one keyword. It
-// loads result pages one after another in its pane and writes one row into the starting page's
-// list when it finds the site or has looked through PageCount pages. It hosts its panes without
-// any visible widget, releases itself when its walk ends, and stops, writing nothing, as soon as
-// the page that started it is gone.
+// loads result pages one after another in its pane and reports one row when it finds the site or
+// has looked through PageCount pages. It hosts its panes without any visible widget and releases
+// itself when its walk ends.
+//
+// The walker writes into no widget itself: it reports its progress, its row and its end to a
+// listener. The rank query page's lists, status labels and start button are one listener (made
+// from the fields below); the command line's printer and saver is another.
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeWidget>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "ranking/RankRules.h"
@@ -17,6 +22,29 @@
 namespace tandor {
 
 class PagePane;
+class TFm_Search;
+
+// What a walk reports, in this order: progress texts, then at most one row, then its end.
+class RankWalkListener {
+ public:
+  virtual ~RankWalkListener() = default;
+  // A progress or final status text; unfinished when the walk ended on a result page that could
+  // not be opened.
+  virtual void walkStatus(SearchEngine engine, const QString& text, bool unfinished) = 0;
+  // The walk's row: the keyword, then the rank (or position) text and the page text, and for
+  // Baidu the snapshot date. Unopened rows say which result page could not be opened.
+  virtual void walkRow(SearchEngine engine, const QStringList& row, bool unopened) = 0;
+  // The walk has ended, with or without a row.
+  virtual void walkEnded(TFm_Search& walker) = 0;
+};
+
+// Paces the requests of walks: the walker asks before each result page it loads.
+class RankRequestPacer {
+ public:
+  virtual ~RankRequestPacer() = default;
+  // Calls go once the engine may be asked again; never after context has gone.
+  virtual void whenReady(SearchEngine engine, QObject* context, std::function<void()> go) = 0;
+};
 
 // A row whose result page could not be opened: shown in the list, never saved as a result.
 bool IsUnopenedRow(const QTreeWidgetItem& row);
@@ -35,43 +63,52 @@ class TFm_Search : public QObject {
   QString Keyword;
   QString SiteAddress;
   int PageCount = 1;
+  // The starting page's controls. When they are set and no Listener is given, the walk reports
+  // into them; once one of them goes, the walk stops, writing nothing.
   QPointer<QTreeWidget> BaiduList;
   QPointer<QTreeWidget> GoogleList;
   QPointer<QPushButton> StartButton;
   QPointer<QLabel> BaiduStatus;
   QPointer<QLabel> GoogleStatus;
+  // Another listener instead of the controls; it outlives the walk.
+  RankWalkListener* Listener = nullptr;
+  // Paces the result page requests; none: each page is asked for at once.
+  RankRequestPacer* Pacer = nullptr;
 
   // Shows the walker (it has no visible part) and starts loading result page 1.
   void StartWalk();
-  // Ends the walk where it stands: nothing more is loaded or written, and the walker goes.
+  // Ends the walk where it stands: nothing more is loaded or reported, and the walker goes.
   void StopWalk();
 
   int BaiduPageIndex = 0;
   int GooglePageIndex = 0;
-  QTreeWidgetItem* CurrentRow = nullptr;
 
   PagePane* WebBrowser1;  // Baidu
   PagePane* WebBrowser2;  // Google
 
-  // Raised once when the walk has ended, whichever way.
  signals:
+  // Raised once when the walk has ended, whichever way.
   void walkEnded();
 
  private:
   void FormShow();
   void WebBrowser1DocumentComplete();
   void WebBrowser2DocumentComplete();
-  bool targetsAlive() const;
+  bool active() const { return !ended_; }
   void endWalk();
-  void enableStartButton();
-  QTreeWidgetItem* addRow(QTreeWidget* list, const QStringList& columns);
-  void setStatus(QLabel* status, const QString& text);
+  void loadPage(SearchEngine engine, int pageIndex);
+  // Reports the row and the final status, then ends the walk.
+  void finish(SearchEngine engine, const QStringList& row, const QString& status,
+              bool unopened = false);
+  // After a page without the site: the progress text, the next page or the not-found row.
+  void nextPage(SearchEngine engine, int& pageIndex, bool progressAfterIncrease);
   // A result page that did not load is asked for once more; after a second failure the walk ends
   // with a row that says which page could not be opened.
   void pageNotLoaded(SearchEngine engine);
 
-  std::string keyword_;  // GBK
-  std::string site_;     // GBK
+  std::unique_ptr<RankWalkListener> ownListener_;  // made from the controls
+  std::string keyword_;                            // GBK
+  std::string site_;                               // GBK
   bool ended_ = false;
   bool retried_ = false;  // the current result page has been asked for a second time
 };

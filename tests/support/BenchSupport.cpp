@@ -1,5 +1,8 @@
 #include "tests/support/BenchSupport.h"
 
+#include <sqlite3.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,9 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "data/DataModule.h"
 #include "platform/PagePane.h"
+#include "platform/WebEngineSetup.h"
+#include "tests/support/FixtureWeb.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace tandor::bench {
 namespace {
@@ -58,10 +66,24 @@ qint64 processTreePssKb(pid_t root) {
   return total;
 }
 
+void silenceEngineLogging(QProcessEnvironment& environment) {
+  auto append = [&environment](const QString& name, const QString& value, QChar separator) {
+    const QString before = environment.value(name);
+    environment.insert(name, before.isEmpty() ? value : before + separator + value);
+  };
+  append(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false"),
+         u';');
+  append(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--log-level=3"), u' ');
+}
+
 ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
   ChildRun run;
   QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  silenceEngineLogging(environment);
+  child.setProcessEnvironment(environment);
+  // What the child writes on its standard error is kept, not printed between the figures.
+  child.setProcessChannelMode(QProcess::SeparateChannels);
   child.start(QCoreApplication::applicationFilePath(), arguments);
   if (!child.waitForStarted(10000)) return run;
   QElapsedTimer timer;
@@ -71,10 +93,12 @@ ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
         std::max(run.peakPssKb, processTreePssKb(static_cast<pid_t>(child.processId())));
     child.waitForFinished(50);
     run.output += QString::fromUtf8(child.readAllStandardOutput());
+    run.errors += QString::fromUtf8(child.readAllStandardError());
   }
   if (child.state() != QProcess::NotRunning) child.kill();
   child.waitForFinished(5000);
   run.output += QString::fromUtf8(child.readAllStandardOutput());
+  run.errors += QString::fromUtf8(child.readAllStandardError());
   // A child that crashed or failed, even after printing its figure, has not measured anything.
   if (child.state() != QProcess::NotRunning || child.exitStatus() != QProcess::NormalExit ||
       child.exitCode() != 0) {
@@ -90,8 +114,8 @@ ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
 ChildRun runSelfOrExit(const QStringList& arguments, int timeoutMs) {
   ChildRun run = runSelf(arguments, timeoutMs);
   if (run.elapsedMs < 0) {
-    std::fprintf(stderr, "benchmark child %s failed\n%s\n", qPrintable(arguments.join(u' ')),
-                 qPrintable(run.output));
+    std::fprintf(stderr, "benchmark child %s failed\n%s\n%s\n", qPrintable(arguments.join(u' ')),
+                 qPrintable(run.output), qPrintable(run.errors));
     std::exit(1);
   }
   return run;
@@ -108,6 +132,12 @@ void printRatio(const char* name, double ours, double floor, const char* unit, c
   std::fflush(stdout);
 }
 
+double median(QList<double> values) {
+  if (values.isEmpty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
@@ -118,18 +148,91 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-bool warmUpBrowser(const QString& address) {
-  PagePane pane;
+void linger(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool makeDatabase(const QString& path) {
+  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
+  if (!schema.open(QIODevice::ReadOnly)) return false;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
+double loadInBarePanes(const QStringList& addresses, int lingerMs) {
+  std::vector<std::unique_ptr<PagePane>> panes;
+  int done = 0;
+  QElapsedTimer timer;
+  timer.start();
+  for (const QString& address : addresses) {
+    panes.push_back(std::make_unique<PagePane>());
+    PagePane* pane = panes.back().get();
+    pane->setSilent(true);
+    QObject::connect(pane, &PagePane::DocumentComplete, [&done] { ++done; });
+    pane->Navigate(address);
+  }
+  if (!waitUntil([&] { return done >= static_cast<int>(panes.size()); })) return -1;
+  const double elapsed = timer.nsecsElapsed() / 1e6;
+  for (const auto& pane : panes) {
+    if (!pane->loaded()) return -1;
+  }
+  linger(lingerMs);
+  return elapsed;
+}
+
+int barePanesChild(const QStringList& addresses, int lingerMs) {
+  const double elapsed = loadInBarePanes(addresses, lingerMs);
+  if (elapsed < 0) return 3;
+  reportElapsed(elapsed);
+  return 0;
+}
+
+ChildDatabase::ChildDatabase() {
+  const QString path = dir_.filePath(QStringLiteral("data.mdb"));
+  ok_ = makeDatabase(path);
+  if (ok_) CreateDM(path);
+}
+
+ChildDatabase::~ChildDatabase() {
+  // The connection goes while the database layer is still there.
+  if (ok_) DestroyDM();
+}
+
+namespace {
+
+bool warmUpBrowser(testing::FixtureWeb& web) {
+  const QString address = QStringLiteral("http://warmup.bench/");
+  web.addPage(address, QByteArray("<html><body><p>ready</p></body></html>"));
+  auto pane = std::make_unique<PagePane>();
   bool done = false;
-  QObject::connect(&pane, &PagePane::DocumentComplete, [&] { done = true; });
-  pane.Navigate(address);
+  QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
+  pane->Navigate(address);
   return waitUntil([&] { return done; });
 }
 
-double median(QList<double> values) {
-  if (values.isEmpty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+}  // namespace
+
+int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild& run) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (argc < 2) return -1;
+  const QString mode = QString::fromLatin1(argv[1]);
+  const bool answerTimes = argc > 2 && QByteArray(argv[2]) == "--answer-times";
+  prepareWebEngine();
+  QApplication app(argc, argv);
+  testing::FixtureWeb web;
+  if (!web.start()) return 2;
+  serve(web, answerTimes);
+  web.installAsProxy();
+  testing::MessageScript messages;
+  if (!warmUpBrowser(web)) return 3;
+  return run(mode);
 }
 
 }  // namespace tandor::bench

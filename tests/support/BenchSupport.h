@@ -4,9 +4,15 @@
 // child's whole process tree, browser processes included, sampled while it runs.
 #include <sys/types.h>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
+
+namespace tandor::testing {
+class FixtureWeb;
+}
 
 namespace tandor::bench {
 
@@ -17,12 +23,18 @@ struct ChildRun {
   double elapsedMs = -1;  // the child's "elapsed <ms>" line
   qint64 peakPssKb = 0;
   QString output;
+  QString errors;  // what the child wrote on its standard error, shown only when it failed
 };
 
-// Runs the current executable with the given arguments and waits for it to end.
+// Quiets the browser engine of a child process: no start-up parameters, no Chromium log lines,
+// so that a benchmark's figures stand alone.
+void silenceEngineLogging(QProcessEnvironment& environment);
+
+// Runs the current executable with the given arguments, the engine's logging silenced, and waits
+// for it to end.
 ChildRun runSelf(const QStringList& arguments, int timeoutMs = 300000);
-// As runSelf, but a child that failed ends the benchmark: its output goes to stderr and the
-// program exits with 1, so that no figure is printed from a run that measured nothing.
+// As runSelf, but a child that failed ends the benchmark: its output and errors go to stderr and
+// the program exits with 1, so that no figure is printed from a run that measured nothing.
 ChildRun runSelfOrExit(const QStringList& arguments, int timeoutMs = 300000);
 
 // Writes the line the parent reads.
@@ -35,8 +47,38 @@ double median(QList<double> values);
 
 // Runs the event loop until the condition holds or the time is up; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
-// Loads one page in a pane of its own and waits for it, so that the start-up of the browser
-// engine is counted in no figure.
-bool warmUpBrowser(const QString& address);
+// Runs the event loop for the given time, so that the sampler sees the settled process tree.
+void linger(int milliseconds);
+// Makes a database file from the delivered schema script; false when that fails.
+bool makeDatabase(const QString& path);
+// Bare silent panes, one per address, load the addresses side by side. Returns the time until
+// all completed in ms, or -1 when one did not load; the panes live on for lingerMs after that.
+double loadInBarePanes(const QStringList& addresses, int lingerMs);
+// A child's run of loadInBarePanes: reports the time and returns the child's exit code.
+int barePanesChild(const QStringList& addresses, int lingerMs);
+
+// A fresh database from the delivered schema in a folder of its own, with the data module on it
+// for the object's lifetime.
+class ChildDatabase {
+ public:
+  ChildDatabase();
+  ~ChildDatabase();
+  bool ok() const { return ok_; }
+
+ private:
+  QTemporaryDir dir_;
+  bool ok_ = false;
+};
+// A benchmark program that measures page loads runs itself as children: the first argument is
+// the child's mode, and "--answer-times" may follow it, asking for pages answered after an
+// assumed answer time of their hosts. Both are for the child to interpret.
+using ServePages = std::function<void(testing::FixtureWeb& web, bool answerTimes)>;
+using RunChild = std::function<int(const QString& mode)>;
+// Sets up the headless browser engine; with child arguments runs the child and returns its exit
+// code, otherwise returns -1 and the program goes on as the parent. A child has the browser
+// engine prepared as the program prepares it, an application, a fixture web of its own as the
+// proxy (serve adds the pages), scripted message boxes, and one page loaded in a pane of its own
+// so that the browser engine's start-up is counted in no figure.
+int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild& run);
 
 }  // namespace tandor::bench

@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedMessages.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace tandor::testing {
 
@@ -11,6 +12,7 @@ void ScriptedMessages::information(const QString& text, const QString& caption) 
 Answer ScriptedMessages::question(const QString& text, const QString& caption,
                                   QuestionButtons buttons) {
   shown.push_back({ShownMessage::Question, text, caption});
+  if (whileAsking) std::exchange(whileAsking, nullptr)();
   if (answers.empty()) return buttons == QuestionButtons::YesNo ? Answer::No : Answer::Cancel;
   const Answer answer = answers.front();
   answers.pop_front();

@@ -2,6 +2,7 @@
 // A message service for tests: records every box shown and answers questions from a script.
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/FileDialogs.h"
@@ -23,6 +24,8 @@ class ScriptedMessages final : public MessageService {
 
   // Answers for the next questions, in order; with none left a question is answered Cancel/No.
   std::deque<Answer> answers;
+  // Runs once while the next question is open, as events that the box lets run would.
+  std::function<void()> whileAsking;
   std::vector<ShownMessage> shown;
 
   QStringList texts() const;

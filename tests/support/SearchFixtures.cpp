@@ -10,8 +10,7 @@ namespace {
 QByteArray page(const QString& title, const QString& body) {
   return (QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                          "charset=utf-8\"><title>") +
-          title + QStringLiteral("</title></head><body>") + body +
-          QStringLiteral("</body></html>"))
+          title + QStringLiteral("</title></head><body>") + body + QStringLiteral("</body></html>"))
       .toUtf8();
 }
 
@@ -45,7 +44,8 @@ QByteArray baiduResultPage(int promoted, const QStringList& naturalHosts, int fi
     if (host.startsWith(QLatin1String("paid:"))) {
       body += baiduEntry(host.mid(5), QStringLiteral("pp"), QStringLiteral("0})"), 1);
     } else {
-      body += baiduEntry(host, QStringLiteral("as"), QString::number(position) + ",'y':'A1'", position % 28 + 1);
+      body += baiduEntry(host, QStringLiteral("as"), QString::number(position) + ",'y':'A1'",
+                         position % 28 + 1);
       ++position;
     }
   }
@@ -72,13 +72,14 @@ QByteArray googleLaterPage(const QStringList& hosts, int firstPosition, bool res
   QString body = QStringLiteral("<div id=res><ol>");
   int position = firstPosition;
   for (const QString& host : hosts) {
-    body += QStringLiteral(
-                "<li class=g><h3 class=r><a onmousedown=\"return clk(this.href,'','','%3','%2','')\" "
-                "href=\"http://%1/\" class=l>%1</a></h3>"
-                "<div class=s>简介<br><cite>%1/ - 8k</cite></div></li>")
-                .arg(host)
-                .arg(position++)
-                .arg(resForm ? QStringLiteral("res") : QStringLiteral("clnk"));
+    body +=
+        QStringLiteral(
+            "<li class=g><h3 class=r><a onmousedown=\"return clk(this.href,'','','%3','%2','')\" "
+            "href=\"http://%1/\" class=l>%1</a></h3>"
+            "<div class=s>简介<br><cite>%1/ - 8k</cite></div></li>")
+            .arg(host)
+            .arg(position++)
+            .arg(resForm ? QStringLiteral("res") : QStringLiteral("clnk"));
   }
   body += QStringLiteral("</ol></div>");
   return page(QStringLiteral("Google 搜索"), body);
@@ -92,6 +93,18 @@ void serveBaiduPages(const QString& keyword, const QList<QByteArray>& pages) {
 void serveGooglePages(const QString& keyword, const QList<QByteArray>& pages) {
   for (int i = 0; i < pages.size(); ++i)
     fixtureWeb().addPage(fromGbk(GoogleResultAddress(toGbk(keyword), i)), pages[i]);
+}
+
+void serveTenResultPages(const QString& keyword, const QString& site, int sitePage) {
+  QList<QByteArray> baidu, google;
+  for (int page = 1; page <= 10; ++page) {
+    QStringList hosts = otherHosts(10, page * 10);
+    if (page == sitePage) hosts[4] = site;
+    baidu << baiduResultPage(page == 1 ? 2 : 0, hosts, (page - 1) * 10 + 1);
+    google << (page == 1 ? googleFirstPage(hosts) : googleLaterPage(hosts, (page - 1) * 10 + 1));
+  }
+  serveBaiduPages(keyword, baidu);
+  serveGooglePages(keyword, google);
 }
 
 }  // namespace tandor::testing

@@ -22,5 +22,8 @@ QStringList otherHosts(int count, int from = 1);
 // page i + 1.
 void serveBaiduPages(const QString& keyword, const QList<QByteArray>& pages);
 void serveGooglePages(const QString& keyword, const QList<QByteArray>& pages);
+// Ten result pages of both engines for the keyword, ten other hosts each; the site stands fifth
+// on page sitePage (1 to 10; 0: on none of them).
+void serveTenResultPages(const QString& keyword, const QString& site, int sitePage);
 
 }  // namespace tandor::testing

@@ -1,11 +1,16 @@
 // Backup and restore of the database file: consistent copies, refused restores that leave the
 // live database as it was, and the dialogs and messages of both commands.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "data/DataModule.h"
@@ -126,10 +131,11 @@ TEST_F(Backups, DialogsAreSetUpAndCancelDoesNothing) {
   EXPECT_EQ(Backup(QString()), QString());
   EXPECT_EQ(Restore(QString()), QString());
   ASSERT_EQ(dialogs->requests.size(), 2u);
-  EXPECT_EQ(dialogs->requests[0].defaultSuffix, QStringLiteral("mdb"));
+  // Backups are saved as "<date>.Bck", the extension the restore dialog lists.
+  EXPECT_EQ(dialogs->requests[0].defaultSuffix, QStringLiteral("Bck"));
   EXPECT_EQ(dialogs->requests[0].filter, QStringLiteral("数据库文件|*.Bck"));
   EXPECT_EQ(dialogs->requests[0].proposedName, QStringLiteral("2008-5-1"));
-  EXPECT_EQ(dialogs->requests[1].defaultSuffix, QStringLiteral("mdb"));
+  EXPECT_EQ(dialogs->requests[1].defaultSuffix, QStringLiteral("Bck"));
   EXPECT_EQ(dialogs->requests[1].filter, QStringLiteral("数据库文件|*.bck|"));
   EXPECT_TRUE(messages->shown.empty());
 }
@@ -206,7 +212,7 @@ TEST_F(Backups, FailedBackupShowsFailureAndLeavesNoFile) {
   EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("copy.mdb"))));
 }
 
-TEST_F(Backups, RestoreRefusesFilesThatAreNoSoundDatabase) {
+TEST_F(Backups, RestoreRefusesFilesThatAreNoSoundDatabaseAndSaysWhy) {
   const QString good = folder.path(QStringLiteral("good.Bck"));
   AppendRankRows(200);
   ASSERT_EQ(Backup(good), kBackupDone);
@@ -218,36 +224,92 @@ TEST_F(Backups, RestoreRefusesFilesThatAreNoSoundDatabase) {
   QByteArray damaged = goodBytes;
   const qsizetype middlePage = goodBytes.size() / 4096 / 2 * 4096;  // a page of rank rows
   for (qsizetype i = 0; i < 4096; ++i) damaged[middlePage + i] = noise[i];
-  const QString foreign = folder.path(QStringLiteral("foreign.bck"));
-  RunSqlScript(foreign,
+  auto database = [this](const QString& name, const QString& script) {
+    const QString path = folder.path(name);
+    RunSqlScript(path, script);
+    return FileBytes(path);
+  };
+  const QByteArray foreign =
+      database(QStringLiteral("foreign.bck"),
                QStringLiteral("create table Other (a text); insert into Other values (1);"));
+  // The four tables by name, none with the columns the program reads.
+  const QByteArray namesOnly = database(
+      QStringLiteral("names.bck"),
+      QStringLiteral("create table Web_Info (a text); create table KeyWord_Info (a text);"
+                     "create table Key_BDResults (a text); create table Key_GGResults (a text);"));
+  QString withoutDate = QString::fromUtf8(FileBytes(SchemaScriptPath()));
+  withoutDate.replace(QStringLiteral("  BaiduDate VARCHAR(50) COLLATE NOCASE,\n"), QString());
+  const QByteArray oneColumnMissing = database(QStringLiteral("nodate.bck"), withoutDate);
+  const QByteArray overviewWithoutColumns =
+      database(QStringLiteral("overview.bck"),
+               QString::fromUtf8(FileBytes(SchemaScriptPath())) +
+                   QStringLiteral("create table zonghechaxun (ID integer, Web text);"));
 
   const struct {
     const char* name;
     QByteArray bytes;
+    const char* reason;
   } cases[] = {
-      {"empty file", QByteArray()},
-      {"random bytes", noise},
-      {"truncated database", goodBytes.left(goodBytes.size() / 2)},
-      {"damaged page", damaged},
-      {"database without the program's tables", FileBytes(foreign)},
+      {"empty file", QByteArray(), "该文件不是数据库文件。"},
+      {"random bytes", noise, "该文件不是数据库文件。"},
+      {"truncated database", goodBytes.left(goodBytes.size() / 2), "该数据库文件不完整。"},
+      {"damaged page", damaged, "该数据库文件已损坏。"},
+      {"database without the program's tables", foreign,
+       "该数据库文件中没有数据表 Web_Info、KeyWord_Info、Key_BDResults、Key_GGResults。"},
+      {"tables without their columns", namesOnly,
+       "该数据库文件的数据表 Web_Info 中没有列 ID、Web_Name、Web_Url。"},
+      {"one column missing", oneColumnMissing,
+       "该数据库文件的数据表 Key_BDResults 中没有列 BaiduDate。"},
+      {"overview table without its columns", overviewWithoutColumns,
+       "该数据库文件的数据表 ZongHeChaXun 中没有列 PR、Baidukuaizhao、shijiepaiming、Baidushoulu、"
+       "Gugeshoulu、Yahushoulu、BaiduFanlian、GugeFanlian、YahuFanlian、CDate。"},
   };
   AdoQuery& baidu = DM().ADO_Key_Results;
   baidu.Open();
   const QByteArray liveBefore = FileBytes(folder.databasePath());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString chosen = folder.path(QStringLiteral("chosen.bck"));
-    WriteFileBytes(chosen, c.bytes);
-    EXPECT_EQ(Restore(chosen), kRestoreFailed);
+  auto expectRefused = [&](const QString& chosen, const char* reason) {
+    EXPECT_EQ(Restore(chosen), kRestoreFailed + QStringLiteral("\r\r") + QString::fromUtf8(reason));
     EXPECT_EQ(messages->shown.back().caption, QStringLiteral("提示"));
     EXPECT_EQ(FileBytes(folder.databasePath()), liveBefore);
     EXPECT_EQ(folder.dataFolderEntries(), QStringList({"data.mdb"}));
     EXPECT_TRUE(baidu.Active());  // the connection and its datasets are as they were
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString chosen = folder.path(QStringLiteral("chosen.bck"));
+    WriteFileBytes(chosen, c.bytes);
+    expectRefused(chosen, c.reason);
   }
-  EXPECT_EQ(Restore(folder.path(QStringLiteral("missing.bck"))), kRestoreFailed);
+  expectRefused(folder.path(QStringLiteral("missing.bck")), "所选文件不存在。");
+  QDir().mkpath(folder.path(QStringLiteral("folder.bck")));
+  expectRefused(folder.path(QStringLiteral("folder.bck")),
+                "所选的不是普通文件，数据只能从普通文件恢复。");
   AppendRankRows(1);
   EXPECT_EQ(RankRows(folder.databasePath()).size(), 204);
+}
+
+TEST_F(Backups, RestoreFromANamedPipeIsRefusedAtOnce) {
+  const QString pipe = folder.path(QStringLiteral("pipe.bck"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // Should the restore wait for a writer, this one comes after three seconds with bytes that are
+  // no database, so that the test ends either way.
+  std::thread writer([pipe] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;  // nobody reads: the restore did not wait
+    [[maybe_unused]] const ssize_t written = ::write(fd, "not a database", 14);
+    ::close(fd);
+  });
+  const QByteArray liveBefore = FileBytes(folder.databasePath());
+  QElapsedTimer timer;
+  timer.start();
+  const QString shown = Restore(pipe);
+  const qint64 elapsed = timer.elapsed();
+  writer.join();
+  EXPECT_LT(elapsed, 2000);
+  EXPECT_EQ(shown,
+            kRestoreFailed + QStringLiteral("\r\r所选的不是普通文件，数据只能从普通文件恢复。"));
+  EXPECT_EQ(FileBytes(folder.databasePath()), liveBefore);
 }
 
 }  // namespace

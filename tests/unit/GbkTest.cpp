@@ -40,3 +40,28 @@ TEST(Gbk, LoneSurrogateDoesNotStopTheRest) {
   EXPECT_EQ(bytes.front(), 'a');
   EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\xD6\xD0"));
 }
+
+TEST(Gbk, CharacterWithoutCodeBecomesOneQuestionMarkAndNothingIsDropped) {
+  // Private-use characters that GB18030 gave up for standard ones, each a three-byte sequence in
+  // UTF-8, and a lone surrogate.
+  const struct {
+    const char* name;
+    QString text;
+    QByteArray bytes;
+  } encoded[] = {
+      {"private use, alone", QString(QChar(0xE78D)), QByteArray("?")},
+      {"private use between others",
+       QStringLiteral("a") + QChar(0xE816) + QStringLiteral("中") + QChar(0xE864),
+       QByteArray("a?\xD6\xD0?")},
+      {"lone surrogate", QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b"),
+       QByteArray("a?b")},
+  };
+  for (const auto& c : encoded) {
+    SCOPED_TRACE(c.name);
+    const GbkText bytes = toGbk(c.text);
+    EXPECT_EQ(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), c.bytes);
+  }
+  // A byte order mark is a character like any other, at the start of a text as elsewhere.
+  EXPECT_EQ(fromGbk("\x84\x31\x95\x33x"), QString(QChar(0xFEFF)) + QStringLiteral("x"));
+  EXPECT_EQ(toGbk(QString(QChar(0xFEFF))), std::string("\x84\x31\x95\x33"));
+}

@@ -138,6 +138,29 @@ TEST(HtmlReportBytes, EveryLineInGbkFollowedByCrLf) {
   EXPECT_EQ(page.Bytes(), expected);
 }
 
+TEST(HtmlReportBytes, CharactersOutsideGb2312AsCharacterReferences) {
+  const struct {
+    const char* name;
+    QString text;
+    QByteArray bytes;
+  } cases[] = {
+      {"GB2312 hanzi and full-width yen as bytes", QStringLiteral("中￥"),
+       QByteArray("\xD6\xD0\xA3\xA4")},
+      {"euro, yen, copyright", QStringLiteral("€¥©"), QByteArray("&#8364;&#165;&#169;")},
+      {"GBK hanzi outside GB2312", QStringLiteral("丟"), QByteArray("&#19999;")},
+      {"four-byte GB18030 and emoji", QString::fromUcs4(U"\U00020000\U0001F600"),
+       QByteArray("&#131072;&#128512;")},
+      {"private use without GB18030 code", QString(QChar(0xE78D)), QByteArray("&#59277;")},
+      {"lone surrogate", QStringLiteral("a") + QChar(0xD800), QByteArray("a?")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HtmlReportWriter page;
+    page.AddLine(c.text);
+    EXPECT_EQ(page.Bytes(), c.bytes + "\r\n");
+  }
+}
+
 TEST_F(HtmlReportWriterTest, SecondSaveOfTheDayReplacesTheFirst) {
   HtmlReportWriter first;
   first.AddLine(QStringLiteral("first"));

@@ -37,6 +37,17 @@ struct LoadedPane {
   }
 };
 
+bool waitForAll(const std::vector<std::unique_ptr<LoadedPane>>& panes, int timeoutMs) {
+  return waitUntil(
+      [&] {
+        for (const auto& p : panes) {
+          if (p->completions == 0) return false;
+        }
+        return true;
+      },
+      timeoutMs);
+}
+
 }  // namespace
 
 TEST(PagePane, MarkupReadIsSerializedTheWayMarkersExpect) {
@@ -216,14 +227,7 @@ TEST(PagePane, StuckPageBesideTenPanesOfItsHostStallsNone) {
     panes.back()->pane.Navigate(QStringLiteral("http://same.test/page%1").arg(i));
   }
   // All ten are read long before the stuck page's own time limit ends it.
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (const auto& p : panes) {
-          if (p->completions == 0) return false;
-        }
-        return true;
-      },
-      12000));
+  ASSERT_TRUE(waitForAll(panes, 12000));
   EXPECT_EQ(stuck.completions, 0);
   for (int i = 0; i < 10; ++i) {
     EXPECT_TRUE(panes[i]->pane.loaded());
@@ -244,14 +248,7 @@ TEST(PagePane, TimeWaitingForAConnectionDoesNotCountAgainstTheLimit) {
     panes.back()->pane.setTimeLimit(2500);
     panes.back()->pane.Navigate(QStringLiteral("http://queue.test/p%1").arg(i));
   }
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (const auto& p : panes) {
-          if (p->completions == 0) return false;
-        }
-        return true;
-      },
-      30000));
+  ASSERT_TRUE(waitForAll(panes, 30000));
   for (const auto& p : panes) {
     EXPECT_TRUE(p->pane.loaded()) << p->pane.failureReason().toStdString();
     EXPECT_EQ(p->pane.ReadBodyText(), "slow");

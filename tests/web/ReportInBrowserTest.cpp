@@ -1,5 +1,5 @@
-// The rank history report opened from disk in the real browser engine, with the script, style
-// sheet and icons delivered beside the program.
+// The rank history and overview comparison reports opened from disk in the real browser engine,
+// with the script, style sheet and icons delivered beside the program.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -11,11 +11,14 @@
 #include <QWebEngineScriptCollection>
 
 #include "data/DataModule.h"
+#include "overview/OverviewReports.h"
+#include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/PagePane.h"
 #include "ranking/RankHistoryReport.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ScratchInstall.h"
+#include "tests/unit/DatabaseFixture.h"
 
 using namespace tandor;
 using namespace tandor::testing;
@@ -37,7 +40,32 @@ QJsonObject evaluate(QWebEnginePage* page, const QString& script) {
   return QJsonDocument::fromJson(result.toUtf8()).object();
 }
 
-class ReportInBrowser : public ::testing::Test {
+// A report page opened from disk in a pane, with the errors of its scripts collected from the
+// start of the document.
+class ReportInEngine : public ::testing::Test {
+ protected:
+  void openReport(const QString& path) {
+    QWebEngineScript watch;
+    watch.setName(QStringLiteral("errorWatch"));
+    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    watch.setWorldId(QWebEngineScript::MainWorld);
+    watch.setSourceCode(
+        QStringLiteral("window.__errors = [];"
+                       "window.addEventListener('error', function (e) { "
+                       "window.__errors.push(String(e.message)); });"));
+    pane.page()->scripts().insert(watch);
+    pane.setSilent(true);
+    QObject::connect(&pane, &PagePane::DocumentComplete, [this](PagePane*) { loaded = true; });
+    pane.Navigate(QUrl::fromLocalFile(path).toString());
+    ASSERT_TRUE(waitUntil([this] { return loaded; }));
+  }
+
+  ScratchInstall install;
+  PagePane pane;
+  bool loaded = false;
+};
+
+class ReportInBrowser : public ReportInEngine {
  protected:
   void SetUp() override {
     install.exec(QString::fromUtf8(
@@ -54,27 +82,10 @@ class ReportInBrowser : public ::testing::Test {
             .arg(QString::fromUtf8(kSlipped).replace(u'\'', QStringLiteral("''"))));
     for (AdoQuery* results : {&DM().ADO_Key_Results, &DM().ADO_Key_GGResults}) results->Open();
     reportPath = WriteRankHistoryReport(DM().ADO_Key_Results, DM().ADO_Key_GGResults);
-
-    // Errors of the page's scripts are collected from the start of the document.
-    QWebEngineScript watch;
-    watch.setName(QStringLiteral("errorWatch"));
-    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    watch.setWorldId(QWebEngineScript::MainWorld);
-    watch.setSourceCode(
-        QStringLiteral("window.__errors = [];"
-                       "window.addEventListener('error', function (e) { "
-                       "window.__errors.push(String(e.message)); });"));
-    pane.page()->scripts().insert(watch);
-    pane.setSilent(true);
-    QObject::connect(&pane, &PagePane::DocumentComplete, [this](PagePane*) { loaded = true; });
-    pane.Navigate(QUrl::fromLocalFile(reportPath).toString());
-    ASSERT_TRUE(waitUntil([this] { return loaded; }));
+    openReport(reportPath);
   }
 
-  ScratchInstall install;
   QString reportPath;
-  PagePane pane;
-  bool loaded = false;
 };
 
 }  // namespace
@@ -162,4 +173,93 @@ TEST_F(ReportInBrowser, RowColouringRunsWithoutScriptErrorsAndStylesApply) {
   EXPECT_EQ(state.value("icons").toArray(), (QJsonArray{16, 16}));
   EXPECT_EQ(state.value("slippedScripts").toInt(), 0);
   EXPECT_FALSE(pane.page()->title().contains(QStringLiteral("owned")));
+}
+
+namespace {
+
+// The comparison report of www.abc.com: yesterday's row, today's row and nine verdicts, one of
+// them carrying markup and quotes.
+class ComparisonReportInBrowser : public ReportInEngine {
+ protected:
+  void SetUp() override {
+    Clock::setFixed(QDateTime(QDate(2008, 5, 2), QTime(10, 0)));
+    AdoQuery& create = DM().ADOQuery1;
+    create.SetSQL(CreateZongHeChaXunStatement());
+    create.ExecSQL();
+    install.exec(QString::fromUtf8(
+        "INSERT INTO ZongHeChaXun (Web, PR, Baidukuaizhao, shijiepaiming, Baidushoulu, "
+        "Gugeshoulu, Yahushoulu, BaiduFanlian, GugeFanlian, YahuFanlian, CDate) VALUES "
+        "('www.abc.com', '3', '12K 2008-4-30', '第12,345位', '1,200篇', '1篇', '2篇', '3篇', "
+        "'4篇', '5篇', '2008-05-01 00:00:00'),"
+        "('www.abc.com', '4', '13K 2008-5-1', '第12,300位', '1,150篇', '1篇', '2篇', '3篇', "
+        "'4篇', '5篇', '2008-05-02 00:00:00')"));
+    for (int i = 0; i < kMeasureCount; ++i) verdicts[i] = QStringLiteral("verdict %1").arg(i);
+    verdicts[static_cast<size_t>(Measure::WorldRank)] = QString::fromUtf8(kSlippedVerdict);
+    const QString path =
+        WriteOverviewComparisonReport(QStringLiteral("www.abc.com"), QDate(2008, 5, 1), verdicts);
+    Clock::setFixed(std::nullopt);
+    openReport(path);
+  }
+
+  static constexpr const char* kSlippedVerdict =
+      "无法对比：\"><script>document.title='owned'</script><b>x</b>";
+  std::array<QString, kMeasureCount> verdicts;
+};
+
+}  // namespace
+
+TEST_F(ComparisonReportInBrowser, DayTablesVerdictFieldsAndColouringRender) {
+  const QJsonObject state = evaluate(pane.page(), QStringLiteral(R"JS(
+    JSON.stringify((function () {
+      var shape = function (id) {
+        var rows = document.getElementById(id).rows, out = [];
+        for (var i = 0; i < rows.length; i++) {
+          var cells = [];
+          for (var j = 0; j < rows[i].cells.length; j++) cells.push(rows[i].cells[j].textContent);
+          out.push({cls: rows[i].className, cells: cells});
+        }
+        return out;
+      };
+      var values = {};
+      var inputs = document.querySelectorAll('#resTable2 input');
+      for (var k = 0; k < inputs.length; k++) values[inputs[k].id] = inputs[k].value;
+      var icons = [];
+      for (var m = 0; m < document.images.length; m++) icons.push(document.images[m].naturalWidth);
+      return {errors: window.__errors, yesterday: shape('resTable'), today: shape('resTable1'),
+              comparison: shape('resTable2').length, values: values, icons: icons,
+              slipped: document.querySelectorAll('#resTable2 script, #resTable2 b').length};
+    })())
+  )JS"));
+  EXPECT_EQ(state.value("errors").toArray(), QJsonArray());
+  const QJsonArray yesterday = state.value("yesterday").toArray();
+  ASSERT_EQ(yesterday.size(), 2);
+  EXPECT_EQ(yesterday[0].toObject().value("cls").toString(), QStringLiteral("capTr"));
+  EXPECT_EQ(yesterday[1].toObject().value("cells").toArray(),
+            (QJsonArray{"www.abc.com", "3", "12K 2008-4-30", "第12,345位", "1,200篇", "1篇", "2篇",
+                        "3篇", "4篇", "5篇", "2008-5-1"}));
+  const QJsonArray today = state.value("today").toArray();
+  ASSERT_EQ(today.size(), 2);
+  EXPECT_EQ(today[1].toObject().value("cells").toArray().last().toString(),
+            QStringLiteral("2008-5-2"));
+  EXPECT_EQ(state.value("comparison").toInt(), 5);
+
+  const struct {
+    const char* id;
+    Measure measure;
+  } fields[] = {{"baidukuaizhao", Measure::Snapshot},  {"PR", Measure::PageRank},
+                {"shijiepaiming", Measure::WorldRank}, {"bdsl", Measure::BaiduPages},
+                {"bdfl", Measure::BaiduLinks},         {"ggsl", Measure::GooglePages},
+                {"ggfl", Measure::GoogleLinks},        {"yhsl", Measure::YahooPages},
+                {"yhfl", Measure::YahooLinks}};
+  const QJsonObject values = state.value("values").toObject();
+  EXPECT_EQ(values.size(), kMeasureCount);
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.id);
+    EXPECT_EQ(values.value(QString::fromLatin1(f.id)).toString(),
+              verdicts[static_cast<size_t>(f.measure)]);
+  }
+  EXPECT_EQ(state.value("slipped").toInt(), 0);
+  EXPECT_FALSE(pane.page()->title().contains(QStringLiteral("owned")));
+  EXPECT_TRUE(pane.page()->title().startsWith(QStringLiteral("网站综合信息数据对比")));
+  EXPECT_EQ(state.value("icons").toArray(), (QJsonArray{16, 16, 16}));
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <set>
@@ -13,11 +14,14 @@
 #include "app/MainForm.h"
 #include "data/DataModule.h"
 #include "overview/PendingOverview.h"
+#include "overview/ui/ComparisonDialog.h"
+#include "overview/ui/OverviewHistory.h"
 #include "overview/ui/OverviewPage.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Endpoints.h"
 #include "platform/PagePane.h"
+#include "platform/ui/AppWindows.h"
 #include "ranking/RankRules.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/OverviewFixtures.h"
@@ -351,6 +355,90 @@ TEST_F(OverviewPageTest, MenuItemOpensThePageWithItsPickerFilled) {
   EXPECT_EQ(opened->CWeb->itemText(0), QStringLiteral("www.menu.com"));
   EXPECT_FALSE(opened->sSpeedButton3->isEnabled());
   EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(OverviewPageTest, HistoryWindowStaysFilledWhileThePageSavesItsRow) {
+  const QString site = QStringLiteral("www.history.com");
+  install.exec(QStringLiteral(
+      "insert into ZongHeChaXun (Web, PR, CDate) values ('www.older.com', '2', '2008-04-30 "
+      "00:00:00')"));
+  ServeOverviewPages(fixtureWeb(), site);
+  TFrm_ZongHeXIanShi history;
+  appWindows().overviewHistory = &history;
+  open();
+  typeSite(site);
+  start();
+  ASSERT_TRUE(waitForMeasures());
+
+  // The user opens the history and queries the site again; its pages complete, and each
+  // completion rewrites the day's row, while the window is open.
+  OverviewPageValues later;
+  later.baiduPages = QStringLiteral("99");
+  ServeOverviewPages(fixtureWeb(), site, later);
+  auto shownSites = [&history] {
+    QStringList sites;
+    const int web = DM().DataSource3.fieldColumn(QStringLiteral("Web"));
+    for (int row = 0; row < history.dxDBGrid1->model()->rowCount(); ++row)
+      sites << history.dxDBGrid1->model()->index(row, web).data().toString();
+    return sites;
+  };
+  QStringList onOpening, afterSaves;
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    onOpening = shownSites();
+    start();
+    saved = waitForMeasures() && waitUntil([this] { return rows().value(1).value(4) == "99篇"; });
+    afterSaves = shownSites();
+    history.close();
+  });
+  page->sSpeedButton2->click();
+  appWindows().overviewHistory = nullptr;
+
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(onOpening, (QStringList{"www.older.com", site}));
+  EXPECT_EQ(afterSaves, onOpening);
+}
+
+TEST_F(OverviewPageTest, CompareCommandHandsOverTheSavedValuesAndItsDialogGoesWhenClosed) {
+  const QString site = QStringLiteral("www.compare.com");
+  ServeOverviewPages(fixtureWeb(), site);
+  open();
+  typeSite(site);
+  start();
+  ASSERT_TRUE(waitForMeasures());
+  ASSERT_TRUE(page->sSpeedButton3->isEnabled());
+  // By the time the user compares, the edits may already show a later query's progress.
+  for (QLineEdit* edit : {page->sEdit1, page->sEdit2, page->sEdit6, page->sEdit11})
+    edit->setText(QStringLiteral("数据查询中."));
+
+  QPointer<TFrm_ZongHeShuJuDuiBi> shown;
+  ComparisonHandOver handed;
+  QTimer::singleShot(0, [&] {
+    shown = page->findChild<TFrm_ZongHeShuJuDuiBi*>();
+    if (!shown) return;
+    handed = shown->HandOver;
+    EXPECT_TRUE(shown->isModal());
+    EXPECT_EQ(shown->size(), QSize(571, 460));
+    shown->close();
+  });
+  page->sSpeedButton3->click();
+
+  ASSERT_FALSE(handed.Web.isEmpty()) << "no comparison dialog was shown";
+  EXPECT_TRUE(shown.isNull());
+  EXPECT_FALSE(page->sSpeedButton3->isEnabled());
+  EXPECT_EQ(handed.Web, site);
+  EXPECT_EQ(handed.compareCommand, page->sSpeedButton3);
+  const PendingOverview& pending = PendingOverviewValues();
+  const QStringList expected = {pending.pr,           pending.baidukuaizhao, pending.shijiepaiming,
+                                pending.baidushoulu,  pending.gugeshoulu,    pending.yahushoulu,
+                                pending.baidufanlian, pending.gugefanlian,   pending.yahufanlian};
+  EXPECT_EQ((QStringList{handed.PR, handed.Baidukuaizhao, handed.shijiepaiming, handed.Baidushoulu,
+                         handed.Gugeshoulu, handed.Yahushoulu, handed.BaiduFanlian,
+                         handed.GugeFanlian, handed.YahuFanlian}),
+            expected);
+  EXPECT_EQ(handed.shijiepaiming, QStringLiteral("第12,345位"));
+  EXPECT_EQ(handed.Baidushoulu, QStringLiteral("12,300篇"));
+  EXPECT_EQ(handed.YahuFanlian, QStringLiteral("789篇"));
 }
 
 }  // namespace

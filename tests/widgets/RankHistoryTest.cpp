@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -12,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "ranking/ui/RankHistory.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/ScratchInstall.h"
 #include "tests/support/ScriptedMessages.h"
 
@@ -347,6 +351,115 @@ TEST_F(RankHistoryTest, DateThatIsNoDateGoesToTheErrorBox) {
   EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
   EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("2008-13-01")));
   EXPECT_EQ(baiduKeys().size(), 4);
+}
+
+TEST_F(RankHistoryTest, TypedPercentAndUnderscoreMatchOnlyThemselves) {
+  install.exec(
+      QStringLiteral("INSERT INTO Key_BDResults (Web, KeyText, SDate) VALUES "
+                     "('www.a_b.com', '100%', '2008-05-05 10:00:00'), ('www.axb.com', 'a_b', "
+                     "'2008-05-05 10:00:00'),"
+                     "('www.a-b.com', 'axb', '2008-05-05 10:00:00'), ('www.a.com', 'a\\b', "
+                     "'2008-05-05 10:00:00')"));
+  const struct {
+    const char* keyword;  // nullptr: the site filter with text
+    const char* text;
+    QStringList baidu;
+  } cases[] = {
+      {"keyword", "%", {"100%"}},    {"keyword", "_", {"a_b"}}, {"keyword", "a_b", {"a_b"}},
+      {"keyword", "A\\B", {"a\\b"}}, {nullptr, "%", {}},        {nullptr, "a_b", {"100%"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.keyword ? "keyword " : "site ") + c.text);
+    window = std::make_unique<TFrm_KeyDuiBi>();
+    window->mohu->setChecked(true);
+    if (c.keyword) {
+      window->sCheckBox1->setChecked(true);
+      window->EKey->setText(QString::fromUtf8(c.text));
+    } else {
+      window->sCheckBox2->setChecked(true);
+      window->Cweb->setEditText(QString::fromUtf8(c.text));
+    }
+    window->sBitBtn1->click();
+    EXPECT_TRUE(messages->shown.empty()) << messages->lastText().toStdString();
+    EXPECT_EQ(baiduKeys(), c.baidu);
+  }
+}
+
+namespace {
+
+// Types text into a widget key by key, as the keyboard would.
+void type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+void pressEnter(QWidget* widget) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
+
+void leave(QWidget* widget) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(widget, &out);
+}
+
+}  // namespace
+
+TEST_F(RankHistoryTest, DatesTypedAsTheGridShowsThemOrChosenFromTheCalendar) {
+  window->show();
+  window->sCheckBox3->setChecked(true);
+  // Typed with one-digit month and day, as the grid's dates read: kept as typed, then written
+  // with two digits when the field is left.
+  type(window->SD, QStringLiteral("2008-5-3"));
+  EXPECT_EQ(window->SD->text(), QStringLiteral("2008-5-3"));
+  leave(window->SD);
+  EXPECT_EQ(window->SD->text(), QStringLiteral("2008-05-03"));
+  // Keys that would leave no date behind are refused.
+  type(window->SD1, QStringLiteral("2008/5x-4a"));
+  EXPECT_EQ(window->SD1->text(), QStringLiteral("2008-4"));
+  window->SD1->clear();
+
+  // The calendar drops down on today's date for an empty field; Enter takes its date.
+  Clock::setFixed(QDateTime(QDate(2008, 5, 4), QTime(12, 0)));
+  window->SD1->calendarButton()->trigger();
+  Clock::setFixed(std::nullopt);
+  QCalendarWidget* calendar = window->SD1->calendar();
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return calendar->isVisible(); }, 5000));
+  EXPECT_EQ(calendar->selectedDate(), QDate(2008, 5, 4));
+  pressEnter(calendar->findChild<QTableView*>());
+  EXPECT_FALSE(calendar->isVisible());
+  EXPECT_EQ(window->SD1->text(), QStringLiteral("2008-05-04"));
+
+  window->sBitBtn1->click();
+  EXPECT_TRUE(messages->shown.empty()) << messages->lastText().toStdString();
+  EXPECT_EQ(baiduKeys(), (QStringList{"seo", "o'brien"}));
+  EXPECT_EQ(googleKeys(), (QStringList{"seo", "o'brien"}));
+}
+
+TEST_F(RankHistoryTest, RankTextsAndDatesFitTheirColumns) {
+  install.exec(QStringLiteral(
+      "INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, BaiPage, SDate) VALUES "
+      "('www.abc.com', 'seo', '搜索排名为1000(推广10 - 自然990)', '第100页', "
+      "'2008-12-31 23:59:59')"));
+  window->FormCreate();
+  window->show();
+  const struct {
+    QTableView* grid;
+    DataSetModel* source;
+    const char* field;
+  } columns[] = {{window->dxDBGrid1, &DM().DataSource1, "BaiduResults"},
+                 {window->dxDBGrid1, &DM().DataSource1, "SDate"},
+                 {window->dxDBGrid2, &DM().DataSource2, "GoogleResults"},
+                 {window->dxDBGrid2, &DM().DataSource2, "SDate"}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.field);
+    const int column = c.source->fieldColumn(QString::fromLatin1(c.field));
+    const QAbstractItemView* view = c.grid;
+    EXPECT_GE(c.grid->columnWidth(column), view->sizeHintForColumn(column));
+  }
 }
 
 TEST_F(RankHistoryTest, DeleteOneAsksAndRenumbers) {

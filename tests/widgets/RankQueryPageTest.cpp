@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
+#include <cmath>
 
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
@@ -188,6 +193,111 @@ TEST_F(RankQueryPageTest, EndPageTakesOnlyDigitsAndBackspace) {
     QApplication::sendEvent(page->sComboBox3, &press);
   }
   EXPECT_EQ(page->sComboBox3->currentText(), QStringLiteral("15"));
+}
+
+TEST_F(RankQueryPageTest, EndPageTakesOnlyDigitsFromAnInputMethodToo) {
+  page->sComboBox3->setEditText("1");
+  QLineEdit* edit = page->sComboBox3->lineEdit();
+  edit->end(false);
+  for (const char* commit : {"十五", "１５", "5a", "5"}) {
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8(commit));
+    QApplication::sendEvent(edit, &event);
+  }
+  EXPECT_EQ(page->sComboBox3->currentText(), QStringLiteral("15"));
+}
+
+namespace {
+
+// The WCAG contrast ratio of two colours, 1 (same) to 21 (black on white).
+double contrast(QRgb a, QRgb b) {
+  auto luminance = [](QRgb rgb) {
+    auto channel = [](int value) {
+      const double c = value / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between the text and the background (its most frequent colour) of
+// one cell as the list paints it.
+double cellContrast(QTreeWidget* list, QTreeWidgetItem* item, int column) {
+  const QImage image = list->viewport()->grab().toImage();
+  const QRect cell =
+      list->visualItemRect(item).intersected(QRect(list->header()->sectionViewportPosition(column),
+                                                   0, list->columnWidth(column), image.height()));
+  QHash<QRgb, int> counts;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    if (it.value() > counts.value(background)) background = it.key();
+  double best = 1;
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    best = std::max(best, contrast(it.key(), background));
+  return best;
+}
+
+}  // namespace
+
+TEST_F(RankQueryPageTest, SelectedRowsStayReadableFocusedOrNot) {
+  for (QTreeWidget* list : {page->ListView1, page->ListView2}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    auto* row = new QTreeWidgetItem(list, {"关键字一", "第3位", "第1页"});
+    new QTreeWidgetItem(list, {"关键字二", "第5位", "第1页"});
+    row->setSelected(true);
+    page->activateWindow();
+    list->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return page->isActiveWindow() && list->hasFocus(); }, 5000));
+    EXPECT_GE(cellContrast(list, row, 0), 4.5) << "focused, active window";
+
+    page->sEdit1->setFocus();
+    EXPECT_GE(cellContrast(list, row, 0), 4.5) << "not focused";
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }, 5000));
+    EXPECT_GE(cellContrast(list, row, 0), 4.5) << "window not active";
+  }
+}
+
+TEST_F(RankQueryPageTest, StatusTextsFitTheirLabelsWhole) {
+  QLabel* baiduCaption = nullptr;
+  QLabel* googleCaption = nullptr;
+  for (QLabel* label : page->findChildren<QLabel*>()) {
+    if (label->text() == QStringLiteral("百度查询状态：")) baiduCaption = label;
+    if (label->text() == QStringLiteral("谷歌查询状态：")) googleCaption = label;
+  }
+  ASSERT_TRUE(baiduCaption && googleCaption);
+  const struct {
+    QLabel* label;
+    QStringList texts;
+  } labels[] = {
+      {baiduCaption, {"百度查询状态："}},
+      {googleCaption, {"谷歌查询状态："}},
+      {page->sLabel8,
+       {"百度关键字查询完毕！", "百度关键字查询完毕，未查询到结果！", "正在查询第 100 页"}},
+      {page->sLabel10,
+       {"谷歌关键字查询完毕！", "谷歌关键字查询完毕，未查询到结果！", "正在查询第 100 页"}},
+  };
+  for (const auto& l : labels) {
+    for (const QString& text : l.texts) {
+      SCOPED_TRACE(text.toStdString());
+      l.label->setText(text);
+      EXPECT_LE(l.label->sizeHint().width(), l.label->contentsRect().width());
+    }
+  }
+  // Left to right on one line, none over the next, all inside the page.
+  EXPECT_LE(baiduCaption->geometry().right(), page->sLabel8->geometry().left());
+  EXPECT_LT(page->sLabel8->geometry().right(), googleCaption->geometry().left());
+  EXPECT_LE(googleCaption->geometry().right(), page->sLabel10->geometry().left());
+  EXPECT_LE(page->sLabel10->geometry().right(), page->width());
+  EXPECT_EQ(page->sLabel8->y(), page->sLabel10->y());
 }
 
 TEST_F(RankQueryPageTest, SaveWritesEveryRowWithTheClocksTimeInOneGo) {

@@ -1,8 +1,14 @@
 // The site manager and the site picker, driven on the offscreen platform with scripted boxes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
+#include "data/DatabaseBackup.h"
 #include "data/ui/SiteManager.h"
 #include "data/ui/SitePicker.h"
 #include "tests/support/ScratchInstall.h"
@@ -92,7 +98,8 @@ TEST_F(SiteManagerTest, NameWithApostropheIsStoredFoundShownAndDeleted) {
   EXPECT_FALSE(dialog.sBitBtn1->isEnabled());
   messages->answers.push_back(Answer::Yes);
   dialog.sBitBtn2Click();
-  EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除当前网站信息吗？"));
+  EXPECT_EQ(messages->lastText(),
+            QStringLiteral("您确定要删除当前网站信息吗？\r\rTom's site（www.toms.com）"));
   EXPECT_TRUE(sites().isEmpty());
   EXPECT_EQ(dialog.ListView1->count(), 0);
   EXPECT_TRUE(dialog.sBitBtn1->isEnabled());
@@ -127,6 +134,68 @@ TEST_F(SiteManagerTest, ClickOnNoEntryStartsANewEntryAndReopeningKeepsEverything
   dialog.show();
   EXPECT_EQ(dialog.webname->text(), QStringLiteral("half typed"));
   EXPECT_EQ(dialog.ListView1->count(), 1);
+}
+
+TEST_F(SiteManagerTest, FieldsFollowTheKeyboardAndDeleteNamesTheSiteItDeletes) {
+  TFrm_WEB dialog;
+  save(dialog, "One", "www.one.com");
+  save(dialog, "Two", "www.two.com");
+  dialog.show();
+  select(dialog, "One");
+  dialog.ListView1->setFocus();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(dialog.ListView1, &right);
+  ASSERT_EQ(dialog.ListView1->selectedItems().size(), 1);
+  ASSERT_EQ(dialog.ListView1->selectedItems().first()->text(), QStringLiteral("Two"));
+  EXPECT_EQ(dialog.webname->text(), QStringLiteral("Two"));
+  EXPECT_EQ(dialog.weburl->text(), QStringLiteral("www.two.com"));
+
+  messages->answers.push_back(Answer::Yes);
+  dialog.sBitBtn2Click();
+  EXPECT_EQ(messages->lastText(),
+            QStringLiteral("您确定要删除当前网站信息吗？\r\rTwo（www.two.com）"));
+  EXPECT_EQ(sites(), (QList<QStringList>{{"One", "www.one.com"}}));
+}
+
+TEST_F(SiteManagerTest, AfterARestoreTheManagerAndThePickersShowTheRestoredSites) {
+  TFrm_WEB dialog;
+  save(dialog, "Old", "www.old.com");
+  select(dialog, "Old");
+  QComboBox picker;
+  preparePicker(picker);
+  addlist(picker);
+  picker.setEditText("typed.example.com");
+  ASSERT_EQ(picker.count(), 1);
+
+  // A backup that holds other sites than the live database.
+  const QString backup = install.dir() + QStringLiteral("/other.Bck");
+  ASSERT_TRUE(QFile::copy(install.databasePath(), backup));
+  {
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup"));
+    db.setDatabaseName(backup);
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec(QStringLiteral("delete from Web_Info"));
+    QSqlQuery(db).exec(
+        QStringLiteral("insert into Web_Info (Web_Name, Web_Url) values ('New', 'www.new.com'), "
+                       "('Next', 'www.next.com')"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("backup"));
+  FileDialogScript dialogs;
+  dialogs->nextName = backup;
+  DatabaseRestore();
+  ASSERT_EQ(messages->lastText(), QStringLiteral("提示：数据恢复成功,建议您重起程序"));
+
+  QStringList listed;
+  for (int i = 0; i < dialog.ListView1->count(); ++i) listed << dialog.ListView1->item(i)->text();
+  EXPECT_EQ(listed, (QStringList{"New", "Next"}));
+  EXPECT_TRUE(dialog.webname->text().isEmpty());  // the old site is shown no more
+  EXPECT_FALSE(dialog.sBitBtn2->isEnabled());
+  QStringList offered;
+  for (int i = 0; i < picker.count(); ++i) offered << picker.itemText(i);
+  EXPECT_EQ(offered, (QStringList{"www.new.com", "www.next.com"}));
+  EXPECT_EQ(picker.currentText(), QStringLiteral("typed.example.com"));
 }
 
 TEST_F(SiteManagerTest, PickerListsEachAddressOnceAndKeepsTypedText) {

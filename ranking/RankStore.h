@@ -1,0 +1,36 @@
+#pragma once
+// The rank query's stored settings (KeyWord_Info) and its saved results (Key_BDResults,
+// Key_GGResults), shared by the rank query page and the command line.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tandor {
+
+// One site's query settings, as a KeyWord_Info row holds them.
+struct RankSettings {
+  QString keywords;  // as typed, "|" between keywords
+  bool baidu = false;
+  bool google = false;
+  QString beginPage = QStringLiteral("1");
+  QString endPage = QStringLiteral("10");
+};
+
+// The first settings row stored for the site (rows are appended, never updated); none when the
+// site has no stored settings.
+std::optional<RankSettings> LoadRankSettings(const QString& site);
+// Appends a settings row for the site.
+void AppendRankSettings(const QString& site, const RankSettings& settings);
+
+// A result row: the keyword, then the list's columns (rank or position text, page text, and for
+// Baidu the snapshot date).
+using RankResultRow = QStringList;
+
+// Appends the settings row and every result row with the time of saving, all or nothing.
+void SaveRankResults(const QString& site, const RankSettings& settings,
+                     const QList<RankResultRow>& baiduRows, const QList<RankResultRow>& googleRows,
+                     const QDateTime& now);
+
+}  // namespace tandor

@@ -1,0 +1,140 @@
+#include "tools/ui/LookupPage.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/ui/SitePicker.h"
+#include "platform/Gbk.h"
+#include "platform/MessageService.h"
+#include "platform/PagePane.h"
+
+namespace tandor {
+namespace {
+
+void setFieldText(QWidget* field, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+    edit->setText(text);
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+    memo->setPlainText(text);
+  }
+}
+
+}  // namespace
+
+TLookupPage::TLookupPage(QWidget* owner, const char* objectName, const QString& title,
+                         const QString& button, bool largeButton, const QString& groupTitle)
+    : ToolPage(owner) {
+  setObjectName(QString::fromLatin1(objectName));
+  resize(595, 518);
+  QLabel* heading = label(this, title, QRect(12, 6, 400, 26));
+  QFont font = heading->font();
+  font.setPixelSize(18);
+  font.setBold(true);
+  heading->setFont(font);
+
+  label(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 110, 22));
+  cweb = new QComboBox(this);
+  cweb->setObjectName(QStringLiteral("cweb"));
+  cweb->setGeometry(122, 42, 220, 22);
+  preparePicker(*cweb);
+
+  sBitBtn1 = new QPushButton(button, this);
+  sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+  sBitBtn1->setGeometry(largeButton ? QRect(360, 42, 100, 52) : QRect(360, 41, 85, 24));
+
+  sGroupBox2 = new QGroupBox(groupTitle, this);
+  sGroupBox2->setObjectName(QStringLiteral("sGroupBox2"));
+  sGroupBox2->setGeometry(12, 130, 575, 370);
+
+  connect(sBitBtn1, &QPushButton::clicked, this,
+          [this] { runCommand([this] { sBitBtn1Click(); }); });
+}
+
+TLookupPage::~TLookupPage() {
+  // The page's loads end with it. The panes are cut off from the page and released once control
+  // is back in the event loop, in case one of them is in the middle of reporting a completion.
+  for (Lookup& lookup : lookups_) {
+    disconnect(lookup.pane, nullptr, this, nullptr);
+    if (lookup.pane->loading()) lookup.pane->stop();
+    lookup.pane->setParent(nullptr);
+    lookup.pane->deleteLater();
+  }
+}
+
+void TLookupPage::FrameResize() {
+  runCommand([this] { addlist(*cweb); });
+}
+
+PagePane* TLookupPage::addPane(int number, std::vector<QWidget*> fields,
+                               const std::function<void()>& documentComplete) {
+  auto* pane = new PagePane(this);
+  pane->setObjectName(QStringLiteral("WebBrowser%1").arg(number));
+  pane->setSilent(true);
+  pane->setRefuseNewWindows(true);
+  connect(pane, &PagePane::DocumentComplete, this,
+          [documentComplete] { runCommand(documentComplete); });
+  lookups_.push_back({pane, std::move(fields), {}});
+  return pane;
+}
+
+TLookupPage::Lookup* TLookupPage::lookupOf(const PagePane* pane) {
+  for (Lookup& lookup : lookups_) {
+    if (lookup.pane == pane) return &lookup;
+  }
+  return nullptr;
+}
+
+bool TLookupPage::siteGiven() {
+  if (!cweb->currentText().isEmpty()) return true;
+  MessageService::instance().information(QStringLiteral("对不起，网站域名不能为空！"),
+                                         QStringLiteral("提示"));
+  cweb->setFocus();
+  return false;
+}
+
+void TLookupPage::startLookups(const std::vector<LookupRequest>& requests) {
+  // A load of an earlier query that is still under way is dropped unreported, so none of its
+  // values lands in a field that belongs to this query. Only loading panes are stopped: stopping
+  // a page that never loaded starts a browser process of its own for it.
+  for (Lookup& lookup : lookups_) {
+    if (lookup.pane->loading()) lookup.pane->stop();
+  }
+  const size_t count = std::min(requests.size(), lookups_.size());
+  // The fields wait before any pane starts, so a load that ends at once is not overwritten.
+  for (size_t i = 0; i < count; ++i) {
+    lookups_[i].cuts = requests[i].cuts;
+    for (QWidget* field : lookups_[i].fields) setFieldText(field, QStringLiteral("数据查询中."));
+  }
+  for (size_t i = 0; i < count; ++i) lookups_[i].pane->Navigate(requests[i].address);
+}
+
+void TLookupPage::fillFields(PagePane* pane) {
+  const Lookup* lookup = lookupOf(pane);
+  if (!lookup) return;
+  if (!pane->loaded()) {
+    for (QWidget* field : lookup->fields) setFieldText(field, PagePane::notOpenedText());
+    return;
+  }
+  const std::vector<std::string> values = CutFields(pane->ReadDocumentText(), lookup->cuts);
+  for (size_t i = 0; i < values.size() && i < lookup->fields.size(); ++i)
+    setFieldText(lookup->fields[i], fromGbk(values[i]));
+}
+
+QLineEdit* TLookupPage::resultEdit(QWidget* parent, const char* name, const QString& caption,
+                                   int top, int width, int labelWidth) {
+  label(parent, caption, QRect(10, top, labelWidth - 10, 22));
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(labelWidth, top, width, 22);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+QLabel* TLookupPage::label(QWidget* parent, const QString& text, const QRect& bounds, bool grey) {
+  auto* widget = new QLabel(text, parent);
+  widget->setGeometry(bounds);
+  if (grey) widget->setStyleSheet(QStringLiteral("color: gray;"));
+  return widget;
+}
+
+}  // namespace tandor
