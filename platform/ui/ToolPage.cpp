@@ -15,7 +15,8 @@ bool ToolPage::pumpMessages() {
 
 void ToolPage::releasePane(PagePane* pane) {
   disconnect(pane, nullptr, this, nullptr);
-  pane->stop();
+  // Stopping a pane that never loaded would start a browser process just for it.
+  if (pane->loading()) pane->stop();
   pane->setParent(nullptr);
   pane->deleteLater();
 }

@@ -8,7 +8,7 @@ namespace tandor {
 TFrame_MiDuChaXun::TFrame_MiDuChaXun(QWidget* owner)
     : TLookupPage(owner, "Frame_MiDuChaXun", QStringLiteral("网站关键词密度及META信息检测"),
                   QStringLiteral("密度检测"), true, QStringLiteral("查询结果")) {
-  label(this, QStringLiteral("关键词："), QRect(12, 72, 110, 22));
+  placeLabel(this, QStringLiteral("关键词："), QRect(12, 72, 110, 22));
   ekey = new QLineEdit(this);
   ekey->setObjectName(QStringLiteral("ekey"));
   ekey->setGeometry(122, 72, 220, 22);
@@ -18,7 +18,7 @@ TFrame_MiDuChaXun::TFrame_MiDuChaXun(QWidget* owner)
   Label1Icon->setGeometry(12, 104, 16, 16);
   Label1Icon->setPixmap(tileIcon(QColor(0x90, 0x90, 0x90), QStringLiteral("i"), 16).pixmap(16));
   Label1 =
-      label(this, QStringLiteral("网页关键词密度推荐在2%-8%之间"), QRect(32, 101, 400, 22), true);
+      placeLabel(this, QStringLiteral("网页关键词密度推荐在2%-8%之间"), QRect(32, 101, 400, 22), true);
   Label1->setObjectName(QStringLiteral("Label1"));
 
   sGroupBox2->setGeometry(12, 130, 575, 290);

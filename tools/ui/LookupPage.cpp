@@ -26,13 +26,9 @@ TLookupPage::TLookupPage(QWidget* owner, const char* objectName, const QString& 
     : ToolPage(owner) {
   setObjectName(QString::fromLatin1(objectName));
   resize(595, 518);
-  QLabel* heading = label(this, title, QRect(12, 6, 400, 26));
-  QFont font = heading->font();
-  font.setPixelSize(18);
-  font.setBold(true);
-  heading->setFont(font);
+  addTitle(title, QRect(12, 6, 400, 26));
 
-  label(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 110, 22));
+  placeLabel(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 110, 22));
   cweb = new QComboBox(this);
   cweb->setObjectName(QStringLiteral("cweb"));
   cweb->setGeometry(122, 42, 220, 22);
@@ -51,14 +47,8 @@ TLookupPage::TLookupPage(QWidget* owner, const char* objectName, const QString& 
 }
 
 TLookupPage::~TLookupPage() {
-  // The page's loads end with it. The panes are cut off from the page and released once control
-  // is back in the event loop, in case one of them is in the middle of reporting a completion.
-  for (Lookup& lookup : lookups_) {
-    disconnect(lookup.pane, nullptr, this, nullptr);
-    if (lookup.pane->loading()) lookup.pane->stop();
-    lookup.pane->setParent(nullptr);
-    lookup.pane->deleteLater();
-  }
+  // The page's loads end with it.
+  for (Lookup& lookup : lookups_) releasePane(lookup.pane);
 }
 
 void TLookupPage::FrameResize() {
@@ -122,19 +112,12 @@ void TLookupPage::fillFields(PagePane* pane) {
 
 QLineEdit* TLookupPage::resultEdit(QWidget* parent, const char* name, const QString& caption,
                                    int top, int width, int labelWidth) {
-  label(parent, caption, QRect(10, top, labelWidth - 10, 22));
+  placeLabel(parent, caption, QRect(10, top, labelWidth - 10, 22));
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(labelWidth, top, width, 22);
   edit->setReadOnly(true);
   return edit;
-}
-
-QLabel* TLookupPage::label(QWidget* parent, const QString& text, const QRect& bounds, bool grey) {
-  auto* widget = new QLabel(text, parent);
-  widget->setGeometry(bounds);
-  if (grey) widget->setStyleSheet(QStringLiteral("color: gray;"));
-  return widget;
 }
 
 }  // namespace tandor

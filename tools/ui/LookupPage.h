@@ -54,7 +54,6 @@ class TLookupPage : public ToolPage {
   // A label and a read-only edit in one row of a parent; the edit starts at labelWidth.
   QLineEdit* resultEdit(QWidget* parent, const char* name, const QString& caption, int top,
                         int width, int labelWidth = 110);
-  QLabel* label(QWidget* parent, const QString& text, const QRect& bounds, bool grey = false);
 
  private:
   struct Lookup {

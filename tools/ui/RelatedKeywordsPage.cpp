@@ -15,6 +15,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ReportList.h"
 
 namespace tandor {
@@ -25,14 +26,6 @@ const QString kRelatedQuery = QStringLiteral("相关关键字查询");
 const QString kIndexQuery = QStringLiteral("关键字指数查询");
 // How long the related keyword list fills at most before events run again.
 constexpr qint64 kFillPumpMs = 10;
-
-QPushButton* largeButton(QWidget* parent, const char* name, const QString& caption,
-                         const QRect& bounds) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(bounds);
-  return button;
-}
 
 void tellFailure(const QString& query, const QString& reason) {
   MessageService::instance().information(query + QStringLiteral("失败：") + reason, kCaption);
@@ -69,17 +62,13 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
   addTitle(QStringLiteral("百度相关关键字及指数查询"), QRect(12, 6, 400, 26));
 
   placeLabel(this, QStringLiteral("请输入关键字："), QRect(12, 46, 96, 22));
-  Ekey = new QLineEdit(this);
-  Ekey->setObjectName(QStringLiteral("Ekey"));
-  Ekey->setGeometry(108, 46, 200, 22);
-  sBitBtn1 =
-      largeButton(this, "sBitBtn1", QStringLiteral("查询相关关键字"), QRect(320, 40, 128, 34));
-  sBitBtn2 =
-      largeButton(this, "sBitBtn2", QStringLiteral("关键字指数查询"), QRect(457, 40, 128, 34));
+  Ekey = placeControl<QLineEdit>(this, "Ekey", QRect(108, 46, 200, 22));
+  sBitBtn1 = placeControl<QPushButton>(this, "sBitBtn1", QRect(320, 40, 128, 34),
+                                       QStringLiteral("查询相关关键字"));
+  sBitBtn2 = placeControl<QPushButton>(this, "sBitBtn2", QRect(457, 40, 128, 34),
+                                       QStringLiteral("关键字指数查询"));
 
-  ListView1 = new QTreeWidget(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
-  ListView1->setGeometry(12, 86, 372, 420);
+  ListView1 = placeControl<QTreeWidget>(this, "ListView1", QRect(12, 86, 372, 420));
   const QStringList titles = {QStringLiteral("序号"), QStringLiteral("相关关键字"),
                               QStringLiteral("搜索量"), QStringLiteral("指数查看")};
   const int widths[] = {45, 120, 60, 120};
@@ -94,16 +83,13 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
   ListView1->header()->setSectionsClickable(true);
   ListView1->viewport()->installEventFilter(this);
 
-  bsSkinListView2 = new QTreeWidget(this);
-  bsSkinListView2->setObjectName(QStringLiteral("bsSkinListView2"));
-  bsSkinListView2->setGeometry(392, 86, 193, 420);
+  bsSkinListView2 = placeControl<QTreeWidget>(this, "bsSkinListView2", QRect(392, 86, 193, 420));
   configureReportList(*bsSkinListView2,
                       {{QStringLiteral("日期"), 90}, {QStringLiteral("用户关注度"), 90, true}});
   bsSkinListView2->header()->setStretchLastSection(false);
 
-  sPanel1 = new QLabel(QStringLiteral("正在获取相关关键字列表，请稍等..."), this);
-  sPanel1->setObjectName(QStringLiteral("sPanel1"));
-  sPanel1->setGeometry(110, 230, 376, 48);
+  sPanel1 = placeControl<QLabel>(this, "sPanel1", QRect(110, 230, 376, 48),
+                                 QStringLiteral("正在获取相关关键字列表，请稍等..."));
   sPanel1->setAlignment(Qt::AlignCenter);
   sPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   sPanel1->setAutoFillBackground(true);
