@@ -139,8 +139,16 @@ int Measure() {
   Query query;
   QList<double> floorRuns, queryRuns;
   for (int round = 0; round < kWarmRounds + kRuns; ++round) {
-    const double floorMs = floor.run();
-    const double queryMs = query.run();
+    // Each side goes first every other round, so neither always meets the other's aftermath.
+    double floorMs = 0;
+    double queryMs = 0;
+    if (round % 2 == 0) {
+      floorMs = floor.run();
+      queryMs = query.run();
+    } else {
+      queryMs = query.run();
+      floorMs = floor.run();
+    }
     if (floorMs < 0 || queryMs < 0) {
       std::fprintf(stderr, "round %d did not complete (floor %.1f, query %.1f)\n", round, floorMs,
                    queryMs);
