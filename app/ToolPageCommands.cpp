@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "overview/ui/OverviewPage.h"
 #include "ranking/ui/RankQueryPage.h"
+#include "tools/ui/CompetitorPage.h"
 
 namespace tandor {
 
@@ -14,7 +15,7 @@ void TMainForm::OpenRelatedKeywordsPage() {}
 void TMainForm::OpenFriendLinkPage() {}
 void TMainForm::OpenRecentIndexingPage() {}
 void TMainForm::OpenSpiderViewPage() {}
-void TMainForm::OpenCompetitorPage() {}
+void TMainForm::OpenCompetitorPage() { OpenToolPage<TFrame_duishoufenxi>(); }
 void TMainForm::OpenDensityPage() {}
 
 }  // namespace tandor
