@@ -181,16 +181,18 @@ TEST_F(CompetitorPageTest, ClosingThePageMidWalkStopsTheWalk) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
-// A new start stops the running walk; the new walk lists only what it found itself.
+// A new start stops the running walk; the new walk lists only what it found itself, and the
+// earlier site's late whois page does not replace the new site's domain date.
 TEST_F(CompetitorPageTest, NewStartStopsTheRunningWalkAndListsOnlyItsOwnEntries) {
   const QString first = QStringLiteral("www.first-rival.com");
-  const QString second = QStringLiteral("www.second-rival.com");
+  const QString second = QStringLiteral("www.second-rival.org");
   ServeOverviewPages(fixtureWeb(), first);
   ServeOverviewPages(fixtureWeb(), second);
   ServeBacklinkPages(fixtureWeb(), first,
                      {BacklinkResultPage(LinkingPages(3), true),
                       BacklinkResultPage(LinkingPages(3, 4), false, 51)});
   fixtureWeb().answerSlowly(BacklinkPageAddress(first, 51), 1500);
+  fixtureWeb().answerSlowly(OverviewAddressesOf(first).whois, 1500);
   const QList<LinkingPage> secondLinks = LinkingPages(2, 10);
   ServeBacklinkPages(fixtureWeb(), second, {BacklinkResultPage(secondLinks, false)});
   open();
@@ -206,6 +208,8 @@ TEST_F(CompetitorPageTest, NewStartStopsTheRunningWalkAndListsOnlyItsOwnEntries)
   EXPECT_EQ(rows(), rowsOf(secondLinks));
   EXPECT_EQ(page->ListBox1->count(), 2);
   EXPECT_TRUE(page->sPanel1->isHidden());
+  EXPECT_EQ(page->sEdit1->text(), QStringLiteral("查询失败."));
+  EXPECT_EQ(page->sEdit6->text(), QStringLiteral("4,560篇"));
 }
 
 // A result page that could not be opened ends the walk with what it found, and the panel says

@@ -74,9 +74,11 @@ bool TForm_DuiShouFenxi::buildList(const QString& caption) {
     const BacklinkEntry entry = ParseCollectionEntry(toGbk(entries[i]));
     new QTreeWidgetItem(LinkList,
                         {QString::number(i + 1), fromGbk(entry.title), fromGbk(entry.host)});
-    del_listview(*LinkList);
     if (!pumpMessages()) return false;
   }
+  // Rows whose caption repeats an earlier one go. Once at the end leaves the same rows as after
+  // every row (the first of each caption always stays) without going over the list each time.
+  del_listview(*LinkList);
   return true;
 }
 
