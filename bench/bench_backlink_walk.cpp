@@ -55,23 +55,6 @@ int runWalk() {
   return list->topLevelItemCount() == kPages * kBacklinksPerPage ? 0 : 1;
 }
 
-int runBarePane() {
-  PagePane pane;
-  int loaded = 0;
-  QElapsedTimer timer;
-  timer.start();
-  QObject::connect(&pane, &PagePane::DocumentComplete, &pane, [&] {
-    volatile size_t size = pane.ReadDocumentMarkup().size();
-    (void)size;
-    if (++loaded < kPages)
-      pane.Navigate(BacklinkPageAddress(kSite, 1 + loaded * kBacklinksPerPage));
-  });
-  pane.Navigate(BacklinkPageAddress(kSite, 1));
-  if (!waitUntil([&] { return loaded == kPages; }, 240000)) return 1;
-  bench::reportElapsed(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  return 0;
-}
-
 int child(int argc, char** argv, const QByteArray& mode) {
   prepareWebEngine();
   QApplication app(argc, argv);
@@ -80,7 +63,11 @@ int child(int argc, char** argv, const QByteArray& mode) {
   web.installAsProxy();
   setFixtureWeb(&web);
   servePages(web);
-  return mode == "--walk" ? runWalk() : runBarePane();
+  if (mode == "--walk") return runWalk();
+  QStringList addresses;
+  for (int i = 0; i < kPages; ++i)
+    addresses << BacklinkPageAddress(kSite, kBacklinkFirstOffset + i * kBacklinksPerPage);
+  return bench::runBarePanes({addresses});
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "platform/PagePane.h"
+#include "tests/support/GuiTestMain.h"
 
 namespace tandor::bench {
 namespace {
@@ -110,6 +114,33 @@ double median(QList<double> values) {
   if (values.isEmpty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+int runBarePanes(const std::vector<QStringList>& addressLists) {
+  std::vector<std::unique_ptr<PagePane>> panes;
+  int finished = 0;
+  QElapsedTimer timer;
+  timer.start();
+  for (const QStringList& addresses : addressLists) {
+    panes.push_back(std::make_unique<PagePane>());
+    PagePane* pane = panes.back().get();
+    auto next = std::make_shared<int>(0);
+    QObject::connect(pane, &PagePane::DocumentComplete, pane, [pane, next, addresses, &finished] {
+      volatile size_t size = pane->ReadDocumentMarkup().size();
+      (void)size;
+      if (++*next < addresses.size()) {
+        pane->Navigate(addresses[*next]);
+      } else {
+        ++finished;
+      }
+    });
+    pane->Navigate(addresses[0]);
+  }
+  if (!testing::waitUntil([&] { return finished == static_cast<int>(addressLists.size()); },
+                          240000))
+    return 1;
+  reportElapsed(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  return 0;
 }
 
 }  // namespace tandor::bench

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tandor::bench {
 
@@ -31,5 +32,9 @@ void reportElapsed(double milliseconds);
 void printRatio(const char* name, double ours, double floor, const char* unit, const char* target);
 
 double median(QList<double> values);
+
+// The floor of the walk benchmarks: one bare page pane per list loads its addresses one after the
+// other and reads each page's markup; reports the elapsed time. 0 when every page completed.
+int runBarePanes(const std::vector<QStringList>& addressLists);
 
 }  // namespace tandor::bench

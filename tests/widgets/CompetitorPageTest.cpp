@@ -204,6 +204,9 @@ TEST_F(CompetitorPageTest, NewStartStopsTheRunningWalkAndListsOnlyItsOwnEntries)
   typeSite(second);
   QPointer<TForm_DuiShouFenxi> secondWalk = start();
   ASSERT_TRUE(waitUntil([&] { return firstWalk.isNull() && secondWalk.isNull(); }));
+  ASSERT_TRUE(waitForPanes({page->WebBrowser2, page->WebBrowser3, page->WebBrowser4,
+                            page->WebBrowser5, page->WebBrowser6}));
+  // Long enough for the first site's whois page to have come back.
   pump(2000);
   EXPECT_EQ(rows(), rowsOf(secondLinks));
   EXPECT_EQ(page->ListBox1->count(), 2);

@@ -144,14 +144,7 @@ TFrame_duishoufenxi::TFrame_duishoufenxi(QWidget* owner) : ToolPage(owner) {
 
 TFrame_duishoufenxi::~TFrame_duishoufenxi() {
   stopBacklinkWalk();
-  // A pane may be in the middle of reporting its completion (the page can go while a handler lets
-  // events run), so the panes are stopped, cut off from the page and released later.
-  for (PagePane* pane : panes_) {
-    disconnect(pane, nullptr, this, nullptr);
-    pane->stop();
-    pane->setParent(nullptr);
-    pane->deleteLater();
-  }
+  for (PagePane* pane : panes_) pane->releaseFrom(this);
 }
 
 void TFrame_duishoufenxi::FrameResize() {
