@@ -91,7 +91,7 @@ QString BacklinkFinishedText(int entryCount) {
 }
 
 QString BacklinkStoppedText(int offset, int entryCount) {
-  return QStringLiteral("查询提前结束：第%1条数据起的结果页%2，已列出找到的 [ %3 ] 条外链")
+  return QStringLiteral("查询提前结束（第%1条数据起：%2），已列出找到的 [ %3 ] 条外链")
       .arg(offset)
       .arg(PagePane::notOpenedText())
       .arg(entryCount);

@@ -233,7 +233,7 @@ TEST_F(CompetitorPageTest, PagesThatDoNotLoadAreNotReadAsValues) {
   EXPECT_FALSE(page->sPanel1->isHidden());
   EXPECT_EQ(
       page->sPanel1->text(),
-      QStringLiteral("查询提前结束：第51条数据起的结果页页面无法打开，已列出找到的 [ 3 ] 条外链"));
+      QStringLiteral("查询提前结束（第51条数据起：页面无法打开），已列出找到的 [ 3 ] 条外链"));
   ASSERT_TRUE(waitForPanes(panes()));
   EXPECT_EQ(page->sEdit6->text(), PagePane::notOpenedText());
   EXPECT_EQ(page->sEdit4->text(), QStringLiteral("12,300篇"));
