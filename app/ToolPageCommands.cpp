@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "overview/ui/OverviewPage.h"
 #include "ranking/ui/RankQueryPage.h"
+#include "tools/ui/CompetitorPage.h"
 #include "tools/ui/DensityPage.h"
 #include "tools/ui/RecentIndexingPage.h"
 #include "tools/ui/SpiderViewPage.h"
@@ -17,7 +18,7 @@ void TMainForm::OpenRelatedKeywordsPage() {}
 void TMainForm::OpenFriendLinkPage() {}
 void TMainForm::OpenRecentIndexingPage() { OpenToolPage<TFrame_BaiDuZuiJinShouLu>(); }
 void TMainForm::OpenSpiderViewPage() { OpenToolPage<TFrame_MoNiZhuaQu>(); }
-void TMainForm::OpenCompetitorPage() {}
+void TMainForm::OpenCompetitorPage() { OpenToolPage<TFrame_duishoufenxi>(); }
 void TMainForm::OpenDensityPage() { OpenToolPage<TFrame_MiDuChaXun>(); }
 
 }  // namespace tandor

@@ -191,15 +191,8 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
 }
 
 TFramezonghechaxun::~TFramezonghechaxun() {
-  // The page's loads and walks end with it. A pane may be in the middle of reporting its
-  // completion (the page can go while a handler lets events run), so the panes are stopped,
-  // cut off from the page and released once control is back in the event loop.
-  for (PagePane* pane : panes_) {
-    disconnect(pane, nullptr, this, nullptr);
-    pane->stop();
-    pane->setParent(nullptr);
-    pane->deleteLater();
-  }
+  // The page's loads and walks end with it.
+  for (PagePane* pane : panes_) pane->releaseFrom(this);
 }
 
 void TFramezonghechaxun::FrameResize() {
