@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "overview/ui/OverviewPage.h"
 #include "ranking/ui/RankQueryPage.h"
+#include "tools/ui/FriendLinkPage.h"
 
 namespace tandor {
 
@@ -11,7 +12,7 @@ void TMainForm::OpenOverviewPage(QToolButton* enable) {
   OpenToolPage<TFramezonghechaxun>(enable);
 }
 void TMainForm::OpenRelatedKeywordsPage() {}
-void TMainForm::OpenFriendLinkPage() {}
+void TMainForm::OpenFriendLinkPage() { OpenToolPage<TFrame_YoulianJianCe>(); }
 void TMainForm::OpenRecentIndexingPage() {}
 void TMainForm::OpenSpiderViewPage() {}
 void TMainForm::OpenCompetitorPage() {}
