@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -78,6 +82,44 @@ QStringList partnerPages() {
 
 qint64 ownTreePssKb() { return bench::processTreePssKb(getpid()); }
 
+// How many processes descend from this one (the browser engine's helpers and renderers).
+int helperProcesses() {
+  QHash<pid_t, pid_t> parentOf;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool isPid = false;
+    const pid_t pid = entry.toInt(&isPid);
+    if (!isPid) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1) parentOf.insert(pid, fields[1].toInt());
+  }
+  int count = 0;
+  for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+    for (pid_t p = it.value(); p > 1; p = parentOf.value(p, 0)) {
+      if (p == getpid()) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+// Memory once the renderers of released panes have ended (at most ten seconds on; the engine
+// keeps its two zygote processes for good) and the page has handed back what they freed: the
+// lowest of the samples taken over four seconds, the same way before and after the batch.
+qint64 settledPssKb() {
+  waitUntil([] { return helperProcesses() <= 2; }, 10000);
+  qint64 lowest = ownTreePssKb();
+  for (int i = 0; i < 16; ++i) {
+    pump(250);
+    lowest = std::min(lowest, ownTreePssKb());
+  }
+  return lowest;
+}
+
 // Lets the browser engine start and settle, with one page loaded and released, so that the
 // memory measured before the batch already holds the engine.
 void warmUp() {
@@ -87,7 +129,6 @@ void warmUp() {
   pane->Navigate(fromGbk(PartnerHomeRequest(toGbk(partner(1)))));
   waitUntil([&] { return done; }, 60000);
   pane.reset();
-  pump(2000);
 }
 
 int runBatch() {
@@ -97,7 +138,7 @@ int runBatch() {
   page.show();
   page.cweb->setEditText(kSite);
   warmUp();
-  const qint64 before = ownTreePssKb();
+  const qint64 before = settledPssKb();
   QElapsedTimer timer;
   timer.start();
   page.sBitBtn1Click();
@@ -110,9 +151,9 @@ int runBatch() {
     return true;
   };
   if (!waitUntil(released, 30000)) return 1;
-  pump(3000);  // renderer processes of the released panes end
-  std::printf("pss-before %lld\npss-after %lld\n", static_cast<long long>(before),
-              static_cast<long long>(ownTreePssKb()));
+  const qint64 after = settledPssKb();
+  std::printf("pss-before %lld\npss-after %lld\nhelpers-after %d\n", static_cast<long long>(before),
+              static_cast<long long>(after), helperProcesses());
   std::fflush(stdout);
   return 0;
 }

@@ -1,9 +1,11 @@
 #include "platform/FetchUrlText.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -27,14 +29,17 @@ FetchedPage FetchPage(const std::string& gbkUrl) {
   const QUrl url(fromGbk(gbkUrl), QUrl::TolerantMode);
   if (!url.isValid() || url.host().isEmpty()) return result;
 
-  QNetworkAccessManager manager;
+  // One manager serves every fetch of the process, so its connections and thread are kept
+  // between fetches; it goes with the application object.
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
   QNetworkRequest request(url);
   // No agent name: an empty value would make Qt put in its own default, so the header carries a
   // single blank, which the receiving side trims to the empty agent name.
   request.setRawHeader("User-Agent", QByteArray(" "));
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply* reply = manager.get(request);
+  QNetworkReply* reply = manager->get(request);
 
   QEventLoop loop;
   QTimer limit;

@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/FetchUrlText.h"
 #include "platform/Gbk.h"
+#include "platform/MemoryReturn.h"
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
 #include "platform/ui/ReportList.h"
@@ -70,6 +71,10 @@ TFrame_YoulianJianCe::TFrame_YoulianJianCe(QWidget* owner) : ToolPage(owner) {
 
   connect(sBitBtn1, &QPushButton::clicked, this,
           [this] { runCommand([this] { sBitBtn1Click(); }); });
+  // The engine lets go of a released pane's page a moment after the pane itself has gone.
+  memoryReturn_.setSingleShot(true);
+  memoryReturn_.setInterval(2000);
+  connect(&memoryReturn_, &QTimer::timeout, this, [] { ReturnFreedMemory(); });
 }
 
 TFrame_YoulianJianCe::~TFrame_YoulianJianCe() { stopChecks(); }
@@ -135,6 +140,10 @@ void TFrame_YoulianJianCe::startPartnerCheck(int position) {
   check->sPanel1 = sPanel1;
   check->cweb = cweb;
   checks_ << check;
+  ++checksRunning_;
+  connect(check, &TFrm_YOUCHA::checkEnded, this, [this] {
+    if (--checksRunning_ == 0) memoryReturn_.start();
+  });
   check->Show();
 }
 

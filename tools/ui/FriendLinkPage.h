@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/ui/ToolPage.h"
@@ -44,6 +45,9 @@ class TFrame_YoulianJianCe : public ToolPage {
   void stopChecks();
 
   QList<QPointer<TFrm_YOUCHA>> checks_;
+  int checksRunning_ = 0;
+  // Once every check has ended and its panes are gone, the memory they freed goes back.
+  QTimer memoryReturn_;
 };
 
 }  // namespace tandor

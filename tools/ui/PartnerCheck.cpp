@@ -1,8 +1,6 @@
 #include "tools/ui/PartnerCheck.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "pages/ui/ListForms.h"
 #include "platform/AudioMute.h"
@@ -13,18 +11,6 @@
 #include "tools/FriendLinkCheck.h"
 
 namespace tandor {
-namespace {
-
-// A short pause in which queued work goes on but the user's input waits, as a blocking pause
-// would let it.
-void pause(int milliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-}  // namespace
-
 TFrm_YOUCHA::TFrm_YOUCHA(QObject* owner)
     : QObject(owner),
       WebBrowser1(new PagePane(this)),
@@ -88,10 +74,10 @@ void TFrm_YOUCHA::FormShow() {
   QCoreApplication::processEvents();
   if (!targetsAlive()) return putBack();
 
+  // No pause before the home page: every pane's reads are complete when it reports, so a wait
+  // here would only hold up the partners that follow.
   fetchPageRank();
   QCoreApplication::processEvents();
-  if (!targetsAlive()) return putBack();
-  pause(50);
   if (!targetsAlive()) return putBack();
 
   WebBrowser3->Navigate(PartnerHomeRequest(partner_));
@@ -141,8 +127,6 @@ void TFrm_YOUCHA::writeRowWhenReady() {
   if (rowStarted_ || !homeReported_ || !countReported_ || !snapshotReported_) return;
   rowStarted_ = true;
   QPointer<TFrm_YOUCHA> self(this);
-  pause(50);
-  if (!self || !targetsAlive()) return;
   if (!homeLoaded_) {
     LinkVerdict = PagePane::notOpenedText();
   } else if (LinksBack(homeMarkup_, toGbk(cweb->currentText()))) {
