@@ -5,6 +5,7 @@
 #include "ranking/ui/RankQueryPage.h"
 #include "tools/ui/CompetitorPage.h"
 #include "tools/ui/DensityPage.h"
+#include "tools/ui/FriendLinkPage.h"
 #include "tools/ui/RecentIndexingPage.h"
 #include "tools/ui/SpiderViewPage.h"
 
@@ -15,7 +16,7 @@ void TMainForm::OpenOverviewPage(QToolButton* enable) {
   OpenToolPage<TFramezonghechaxun>(enable);
 }
 void TMainForm::OpenRelatedKeywordsPage() {}
-void TMainForm::OpenFriendLinkPage() {}
+void TMainForm::OpenFriendLinkPage() { OpenToolPage<TFrame_YoulianJianCe>(); }
 void TMainForm::OpenRecentIndexingPage() { OpenToolPage<TFrame_BaiDuZuiJinShouLu>(); }
 void TMainForm::OpenSpiderViewPage() { OpenToolPage<TFrame_MoNiZhuaQu>(); }
 void TMainForm::OpenCompetitorPage() { OpenToolPage<TFrame_duishoufenxi>(); }
