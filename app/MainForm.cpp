@@ -163,7 +163,7 @@ void TMainForm::buildMenu() {
   QAction* n9 = addMenuItem(n2, QStringLiteral("N9"), QStringLiteral("关键字排名查询"));
   QAction* n10 = addMenuItem(n2, QStringLiteral("N10"), QStringLiteral("相关关键词查询"));
   QAction* n11 = addMenuItem(n2, QStringLiteral("N11"), QStringLiteral("网站信息综合查询"));
-  addMenuItem(n2, QStringLiteral("N12"), QStringLiteral("友情链接批量检查"));
+  QAction* n12 = addMenuItem(n2, QStringLiteral("N12"), QStringLiteral("友情链接批量检查"));
   QAction* n13 = addMenuItem(n2, QStringLiteral("N13"), QStringLiteral("百度最近收录查询"));
   QAction* n14 = addMenuItem(n2, QStringLiteral("N14"), QStringLiteral("模拟搜索引擎抓取"));
   QAction* n15 = addMenuItem(n2, QStringLiteral("N15"), QStringLiteral("关键词密度检测"));
@@ -185,6 +185,7 @@ void TMainForm::buildMenu() {
   connect(n10, &QAction::triggered, this,
           [this] { runCommand([this] { OpenRelatedKeywordsPage(); }); });
   connect(n11, &QAction::triggered, this, [this] { runCommand([this] { OpenOverviewPage(); }); });
+  connect(n12, &QAction::triggered, this, [this] { runCommand([this] { OpenFriendLinkPage(); }); });
   connect(n13, &QAction::triggered, this,
           [this] { runCommand([this] { OpenRecentIndexingPage(); }); });
   connect(n14, &QAction::triggered, this, [this] { runCommand([this] { OpenSpiderViewPage(); }); });

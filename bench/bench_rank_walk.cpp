@@ -58,33 +58,6 @@ int runWalkers(const QStringList& keywords, const QList<int>& engines, int pageC
   return 0;
 }
 
-// Bare panes: each loads its list of addresses one after the other, reading the markup.
-int runBarePanes(const std::vector<QStringList>& addressLists) {
-  std::vector<std::unique_ptr<PagePane>> panes;
-  int finished = 0;
-  QElapsedTimer timer;
-  timer.start();
-  for (const QStringList& addresses : addressLists) {
-    panes.push_back(std::make_unique<PagePane>());
-    PagePane* pane = panes.back().get();
-    auto next = std::make_shared<int>(0);
-    QObject::connect(pane, &PagePane::DocumentComplete, pane, [pane, next, addresses, &finished] {
-      volatile size_t size = pane->ReadDocumentMarkup().size();
-      (void)size;
-      if (++*next < addresses.size()) {
-        pane->Navigate(addresses[*next]);
-      } else {
-        ++finished;
-      }
-    });
-    pane->Navigate(addresses[0]);
-  }
-  if (!waitUntil([&] { return finished == static_cast<int>(addressLists.size()); }, 240000))
-    return 1;
-  bench::reportElapsed(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  return 0;
-}
-
 // The rank query page with its own scratch database, started as a user would start it.
 int runQueryPage(const QStringList& keywords) {
   ScratchInstall install;
@@ -132,7 +105,7 @@ int child(int argc, char** argv, const QByteArray& mode) {
   if (mode == "--walk10" || mode == "--bare10") {
     servePages(QStringLiteral("walk"), 0);
     return mode == "--walk10" ? runWalkers({"walk"}, {1}, 10)
-                              : runBarePanes({addresses(SearchEngine::Baidu, "walk", 10)});
+                              : bench::runBarePanes({addresses(SearchEngine::Baidu, "walk", 10)});
   }
   for (const QString& keyword : keywords10()) servePages(keyword, 5);
   if (mode == "--walkers20") return runWalkers(keywords10(), {1, 2}, 10);
@@ -149,7 +122,7 @@ int child(int argc, char** argv, const QByteArray& mode) {
     lists.push_back(addresses(SearchEngine::Baidu, keyword, 5));
     lists.push_back(addresses(SearchEngine::Google, keyword, 5));
   }
-  return runBarePanes(lists);
+  return bench::runBarePanes(lists);
 }
 
 }  // namespace

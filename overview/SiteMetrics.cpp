@@ -172,10 +172,14 @@ SnapshotValue ExtractBaiduSnapshot(std::string_view documentText, std::string_vi
   return {Trim(e), e};
 }
 
-MetricValue ExtractBaiduSnapshotDate(std::string_view documentText, std::string_view site) {
+std::string BaiduSnapshotDateStretch(std::string_view documentText, std::string_view site) {
   const std::string block = SnapshotBlock(documentText, site);
   const std::string e = CutValue(block, Concat(site, "/ "), T().snapshotWord);
-  std::string d = CopyBetweenMarkers(e, "K", T().dateEnd);
+  return CopyBetweenMarkers(e, "K", T().dateEnd);
+}
+
+MetricValue ExtractBaiduSnapshotDate(std::string_view documentText, std::string_view site) {
+  std::string d = BaiduSnapshotDateStretch(documentText, site);
   if (d.empty()) d = T().notIndexed;
   return {Trim(d), true};
 }
@@ -197,9 +201,13 @@ MetricValue ExtractCreationDate(std::string_view documentText) {
   return {Trim(v), true};
 }
 
-MetricValue ExtractBaiduCount(std::string_view documentText) {
+std::string BaiduCountStretch(std::string_view documentText) {
   const std::string v = CutValue(documentText, T().baiduCountStart, T().baiduCountEnd);
-  return CountText(ReplaceFirst(v, T().about, ""));
+  return ReplaceFirst(v, T().about, "");
+}
+
+MetricValue ExtractBaiduCount(std::string_view documentText) {
+  return CountText(BaiduCountStretch(documentText));
 }
 
 MetricValue ExtractGoogleSiteCount(std::string_view documentText, std::string_view site) {

@@ -55,6 +55,8 @@ MetricValue ExtractWorldRank(std::string_view bodyText);
 // Size and date of the site's own entry above the heading of the other pages, for example
 // "12K 2008-5-1", or "该站未被收录." when the entry is missing.
 SnapshotValue ExtractBaiduSnapshot(std::string_view documentText, std::string_view site);
+// The date of that entry as cut, untrimmed and without a default: empty when the entry is missing.
+std::string BaiduSnapshotDateStretch(std::string_view documentText, std::string_view site);
 // The date of that entry alone, trimmed, or "该站未被收录."; always found.
 MetricValue ExtractBaiduSnapshotDate(std::string_view documentText, std::string_view site);
 // The PageRank as cut, untrimmed (for example " 5 "); found when not empty.
@@ -65,6 +67,9 @@ MetricValue ExtractCreationDate(std::string_view documentText);
 // Count texts: the number as the page prints it, digit-group commas kept, followed by "篇";
 // "0篇" when nothing was found. Always found.
 MetricValue ExtractBaiduCount(std::string_view documentText);
+// The stretch of the Baidu count page between its markers with its first "约" removed, untrimmed
+// and without a default: empty when the page lacks the markers.
+std::string BaiduCountStretch(std::string_view documentText);
 MetricValue ExtractGoogleSiteCount(std::string_view documentText, std::string_view site);
 MetricValue ExtractYahooPageCount(std::string_view documentText);
 MetricValue ExtractGoogleLinkCount(std::string_view documentText, std::string_view site);

@@ -40,6 +40,8 @@ void HttpRequest::setDefaultTimeLimit(int milliseconds) { timeLimitSetting() = m
 HttpResponse SendHttpRequest(const HttpRequest& request) {
   QNetworkRequest outgoing(request.url);
   for (const auto& [name, value] : request.headers) outgoing.setRawHeader(name, value);
+  outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                        QNetworkRequest::NoLessSafeRedirectPolicy);
 
   QNetworkReply* reply = request.body.isEmpty()
                              ? network().sendCustomRequest(outgoing, request.method)

@@ -239,6 +239,14 @@ void PagePane::setRefuseNewWindows(bool refuse) { refuseNewWindows_ = refuse; }
 
 QString PagePane::notOpenedText() { return QStringLiteral("页面无法打开"); }
 
+void PagePane::releaseFrom(QObject* owner) {
+  disconnect(this, nullptr, owner, nullptr);
+  // Stopping a pane that never loaded would start a browser process just for it.
+  if (loading()) stop();
+  setParent(nullptr);
+  deleteLater();
+}
+
 void PagePane::Navigate(const std::string& gbkUrl) { Navigate(fromGbk(gbkUrl)); }
 
 void PagePane::Navigate(const QString& url) {

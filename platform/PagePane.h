@@ -62,6 +62,10 @@ class PagePane : public QObject {
 
   // Stops the current load, queued or running, without reporting it: no DocumentComplete follows.
   void stop();
+  // For an owner that goes while a handler of the pane may still be running (a handler that lets
+  // events run can see its page destroyed): stops the load, cuts the pane off from the owner's
+  // handlers and from the owner, and deletes it once control is back in the event loop.
+  void releaseFrom(QObject* owner);
 
   // The reads of the last completed load, GBK; empty when it did not load.
   const std::string& ReadDocumentText() const { return documentText_; }

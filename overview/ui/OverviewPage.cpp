@@ -181,7 +181,7 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
 
 TFramezonghechaxun::~TFramezonghechaxun() {
   // The page's loads and walks end with it.
-  for (PagePane* pane : panes_) releasePane(pane);
+  for (PagePane* pane : panes_) pane->releaseFrom(this);
 }
 
 void TFramezonghechaxun::FrameResize() {

@@ -3,22 +3,12 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "platform/PagePane.h"
-
 namespace tandor {
 
 bool ToolPage::pumpMessages() {
   QPointer<ToolPage> self(this);
   QCoreApplication::processEvents();
   return !self.isNull();
-}
-
-void ToolPage::releasePane(PagePane* pane) {
-  disconnect(pane, nullptr, this, nullptr);
-  // Stopping a pane that never loaded would start a browser process just for it.
-  if (pane->loading()) pane->stop();
-  pane->setParent(nullptr);
-  pane->deleteLater();
 }
 
 QLabel* ToolPage::addTitle(const QString& text, const QRect& bounds) {

@@ -7,8 +7,6 @@
 
 namespace tandor {
 
-class PagePane;
-
 class ToolPage : public QFrame {
   Q_OBJECT
  public:
@@ -24,10 +22,6 @@ class ToolPage : public QFrame {
 
   // Lets queued events run; false when the page went away meanwhile, so the caller must stop.
   bool pumpMessages();
-  // Ends a pane of the page with the page: its load stops and it reports nothing more. A pane may
-  // be in the middle of reporting its completion (the page can go while a handler lets events
-  // run), so it is released once control is back in the event loop.
-  void releasePane(PagePane* pane);
   // The page's title in the large bold type of every page.
   QLabel* addTitle(const QString& text, const QRect& bounds);
 };

@@ -22,6 +22,8 @@
 #include "platform/WebEngineSetup.h"
 #include "tests/support/FixtureWeb.h"
 #include "tests/support/ScriptedMessages.h"
+#include "platform/PagePane.h"
+#include "tests/support/GuiTestMain.h"
 
 namespace tandor::bench {
 namespace {
@@ -233,6 +235,33 @@ int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild&
   testing::MessageScript messages;
   if (!warmUpBrowser(web)) return 3;
   return run(mode);
+}
+
+int runBarePanes(const std::vector<QStringList>& addressLists) {
+  std::vector<std::unique_ptr<PagePane>> panes;
+  int finished = 0;
+  QElapsedTimer timer;
+  timer.start();
+  for (const QStringList& addresses : addressLists) {
+    panes.push_back(std::make_unique<PagePane>());
+    PagePane* pane = panes.back().get();
+    auto next = std::make_shared<int>(0);
+    QObject::connect(pane, &PagePane::DocumentComplete, pane, [pane, next, addresses, &finished] {
+      volatile size_t size = pane->ReadDocumentMarkup().size();
+      (void)size;
+      if (++*next < addresses.size()) {
+        pane->Navigate(addresses[*next]);
+      } else {
+        ++finished;
+      }
+    });
+    pane->Navigate(addresses[0]);
+  }
+  if (!testing::waitUntil([&] { return finished == static_cast<int>(addressLists.size()); },
+                          240000))
+    return 1;
+  reportElapsed(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  return 0;
 }
 
 }  // namespace tandor::bench

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 namespace tandor::testing {
 class FixtureWeb;
@@ -80,5 +81,8 @@ using RunChild = std::function<int(const QString& mode)>;
 // proxy (serve adds the pages), scripted message boxes, and one page loaded in a pane of its own
 // so that the browser engine's start-up is counted in no figure.
 int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild& run);
+// The floor of the walk benchmarks: one bare page pane per list loads its addresses one after the
+// other and reads each page's markup; reports the elapsed time. 0 when every page completed.
+int runBarePanes(const std::vector<QStringList>& addressLists);
 
 }  // namespace tandor::bench

@@ -129,9 +129,8 @@ TEST(PagePane, HostilePagesEndWithAnOutcomeAndLeaveThePaneUsable) {
   fixtureWeb().neverAnswer("http://hostile.test/never");
   fixtureWeb().addPage("http://hostile.test/busy",
                        "<html><body>busy<script>for(;;){}</script></body></html>");
-  fixtureWeb().addPage("http://hostile.test/busy-after-load",
-                       "<html><body onload=\"setTimeout(function(){for(;;){}},0)\">late"
-                       "</body></html>");
+  fixtureWeb().addPage("http://hostile.test/busy-onload",
+                       "<html><body onload=\"for(;;){}\">busy when loaded</body></html>");
   fixtureWeb().addPage("http://hostile.test/alerts",
                        "<html><body>alerts<script>for(;;){alert('x');}</script></body></html>");
   fixtureWeb().addPage("http://hostile.test/refresh",
@@ -153,7 +152,7 @@ TEST(PagePane, HostilePagesEndWithAnOutcomeAndLeaveThePaneUsable) {
   } cases[] = {
       {"/never", false, 1},
       {"/busy", false, 1},
-      {"/busy-after-load", false, 1},
+      {"/busy-onload", false, 1},
       {"/alerts", false, 1},
       {"/refresh", false, PagePane::kMaxSelfLoads + 2},
       {"/hop", false, 0},

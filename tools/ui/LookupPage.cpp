@@ -48,7 +48,7 @@ TLookupPage::TLookupPage(QWidget* owner, const char* objectName, const QString& 
 
 TLookupPage::~TLookupPage() {
   // The page's loads end with it.
-  for (Lookup& lookup : lookups_) releasePane(lookup.pane);
+  for (Lookup& lookup : lookups_) lookup.pane->releaseFrom(this);
 }
 
 void TLookupPage::FrameResize() {

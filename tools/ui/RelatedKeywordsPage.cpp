@@ -126,7 +126,7 @@ TFrame_BDzhishu::TFrame_BDzhishu(QWidget* owner) : ToolPage(owner) {
 }
 
 TFrame_BDzhishu::~TFrame_BDzhishu() {
-  for (PagePane* pane : {WebBrowser2, WebBrowser3}) releasePane(pane);
+  for (PagePane* pane : {WebBrowser2, WebBrowser3}) pane->releaseFrom(this);
 }
 
 QString TFrame_BDzhishu::RelatedKeywordsFile() {
