@@ -14,22 +14,6 @@
 namespace tandor {
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& bounds) {
-  auto* widget = new QLabel(text, parent);
-  widget->setGeometry(bounds);
-  return widget;
-}
-
-QLabel* title(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
-  QLabel* widget = label(parent, text, bounds);
-  widget->setObjectName(QString::fromLatin1(name));
-  QFont heading = widget->font();
-  heading.setPixelSize(18);
-  heading.setBold(true);
-  widget->setFont(heading);
-  return widget;
-}
-
 QLineEdit* readOnlyEdit(QWidget* parent, const char* name, const QRect& bounds) {
   auto* widget = new QLineEdit(parent);
   widget->setObjectName(QString::fromLatin1(name));
@@ -63,8 +47,9 @@ TFrame_duishoufenxi::TFrame_duishoufenxi(QWidget* owner) : ToolPage(owner) {
   setObjectName(QStringLiteral("Frame_duishoufenxi"));
   resize(595, 518);
 
-  sLabelFX1 = title(this, "sLabelFX1", QStringLiteral("对手网站综合分析"), QRect(12, 6, 300, 26));
-  label(this, QStringLiteral("请输入您对手网站的域名："), QRect(12, 42, 160, 22));
+  sLabelFX1 = addTitle(QStringLiteral("对手网站综合分析"), QRect(12, 6, 300, 26));
+  sLabelFX1->setObjectName(QStringLiteral("sLabelFX1"));
+  placeLabel(this, QStringLiteral("请输入您对手网站的域名："), QRect(12, 42, 160, 22));
   cwEB = new QComboBox(this);
   cwEB->setObjectName(QStringLiteral("cwEB"));
   cwEB->setGeometry(172, 42, 240, 22);
@@ -85,11 +70,12 @@ TFrame_duishoufenxi::TFrame_duishoufenxi(QWidget* owner) : ToolPage(owner) {
   for (int i = 0; i < 6; ++i) {
     const int x = 12 + (i % 2) * 290;
     const int y = 76 + (i / 2) * 30;
-    label(this, QString::fromUtf8(measures[i].caption), QRect(x, y, 100, 22));
+    placeLabel(this, QString::fromUtf8(measures[i].caption), QRect(x, y, 100, 22));
     *measures[i].edit = readOnlyEdit(this, measures[i].name, QRect(x + 100, y, 180, 22));
   }
 
-  sLabelFX2 = title(this, "sLabelFX2", QStringLiteral("对手网站外链列表"), QRect(12, 172, 300, 26));
+  sLabelFX2 = addTitle(QStringLiteral("对手网站外链列表"), QRect(12, 172, 300, 26));
+  sLabelFX2->setObjectName(QStringLiteral("sLabelFX2"));
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setGeometry(12, 204, 571, 300);
@@ -149,12 +135,6 @@ TFrame_duishoufenxi::~TFrame_duishoufenxi() {
 
 void TFrame_duishoufenxi::FrameResize() {
   runCommand([this] { addlist(*cwEB); });
-}
-
-bool TFrame_duishoufenxi::pumpMessages() {
-  QPointer<TFrame_duishoufenxi> self(this);
-  QCoreApplication::processEvents();
-  return !self.isNull();
 }
 
 void TFrame_duishoufenxi::navigate(size_t index, const std::string& address,

@@ -66,8 +66,6 @@ class TFrame_duishoufenxi : public ToolPage {
  private:
   // Turns a measure page's text, read for the given site, into the text its edit shows.
   using Measure = std::string (*)(std::string_view text, std::string_view site);
-  // Lets queued events run; false when the page went away meanwhile.
-  bool pumpMessages();
   void navigate(size_t index, const std::string& address, const std::string& site);
   // Shows the measure of a completed pane in its edit (or that its page could not be opened),
   // then gives the edit the focus with the caret at its start.

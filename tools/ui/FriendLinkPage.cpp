@@ -19,15 +19,9 @@ namespace tandor {
 TFrame_YoulianJianCe::TFrame_YoulianJianCe(QWidget* owner) : ToolPage(owner) {
   setObjectName(QStringLiteral("Frame_YoulianJianCe"));
   resize(595, 518);
-  auto* title = new QLabel(QStringLiteral("友情链接批量检查"), this);
-  title->setGeometry(12, 6, 300, 26);
-  QFont heading = title->font();
-  heading.setPixelSize(18);
-  heading.setBold(true);
-  title->setFont(heading);
+  addTitle(QStringLiteral("友情链接批量检查"), QRect(12, 6, 300, 26));
 
-  auto* siteLabel = new QLabel(QStringLiteral("请输入您的网址："), this);
-  siteLabel->setGeometry(12, 42, 100, 22);
+  placeLabel(this, QStringLiteral("请输入您的网址："), QRect(12, 42, 100, 22));
   cweb = new QComboBox(this);
   cweb->setObjectName(QStringLiteral("cweb"));
   cweb->setGeometry(112, 42, 250, 22);
