@@ -1,16 +1,13 @@
 #include "data/HtmlReportWriter.h"
 
 #include <QDir>
-#include <QFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "data/AdoQuery.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/FileReplace.h"
 #include "platform/Gbk.h"
 
 namespace tandor {
@@ -180,28 +177,12 @@ QByteArray HtmlReportWriter::Bytes() const {
 
 QString HtmlReportWriter::SaveReport(const QString& baseName) const {
   const QString path = ReportPath(baseName);
-  // The new page goes to a scratch file in the same folder, which replaces the earlier report in
-  // one rename only when it has been written whole; the folder itself is never created here. A
-  // report can always be written again, so it is not forced to the disk before the rename.
-  const QString scratch = path + QStringLiteral(".part");
-  QFile file(scratch);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    throw ReportFileError(QStringLiteral("无法创建文件 \"%1\"：%2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
-  }
-  const qint64 size = static_cast<qint64>(page_.size());
-  bool written = file.write(page_.data(), size) == size && file.flush();
-  QString reason = file.errorString();
-  file.close();
-  if (written && std::rename(QFile::encodeName(scratch).constData(),
-                             QFile::encodeName(path).constData()) != 0) {
-    written = false;
-    reason = QString::fromLocal8Bit(std::strerror(errno));
-  }
-  if (!written) {
-    QFile::remove(scratch);
-    throw ReportFileError(
-        QStringLiteral("无法写入文件 \"%1\"：%2").arg(QDir::toNativeSeparators(path), reason));
+  // The earlier report stays whole unless the new one is written whole; the folder itself is
+  // never created here.
+  if (const std::optional<FileReplaceFailure> failure = ReplaceFile(path, page_)) {
+    const QString what = failure->creating ? QStringLiteral("无法创建文件 \"%1\"：%2")
+                                           : QStringLiteral("无法写入文件 \"%1\"：%2");
+    throw ReportFileError(what.arg(QDir::toNativeSeparators(path), failure->reason));
   }
   return path;
 }

@@ -10,6 +10,7 @@
 
 #include "pages/TextHelpers.h"
 #include "platform/Endpoints.h"
+#include "platform/FileReplace.h"
 #include "platform/Gbk.h"
 
 namespace tandor {
@@ -154,25 +155,10 @@ SortToggle& RelatedKeywordsSortDirection() {
 }
 
 QString WriteScratchPage(const QString& path, std::string_view markup) {
-  // The page goes into a new file beside the old one, which then takes the old one's name in one
-  // step. Scratch pages need not survive a power cut, so nothing waits for the disk.
-  QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-  if (!file.open()) return file.errorString();
-  const auto size = static_cast<qint64>(markup.size());
-  const bool written =
-      file.write(markup.data(), size) == size && file.write("\r\n", 2) == 2 && file.flush();
-  // A write that the disk cuts short (full, or over a size limit) is not always reported as an
-  // error, so the size of what arrived is checked too.
-  if (!written) return file.errorString();
-  if (file.size() != size + 2) return QStringLiteral("写入不完整（磁盘已满？）");
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                      QFileDevice::ReadOther);
-  file.close();
-  if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                  QFile::encodeName(path).constData()) != 0)
-    return QString::fromLocal8Bit(std::strerror(errno));
-  file.setAutoRemove(false);
-  return {};
+  std::string line(markup);
+  line += "\r\n";
+  const std::optional<FileReplaceFailure> failure = ReplaceFile(path, line);
+  return failure ? failure->reason : QString();
 }
 
 }  // namespace tandor
