@@ -1,4 +1,5 @@
 #include "tests/support/BenchSupport.h"
+#include "tests/support/ScratchInstall.h"
 
 #include <sqlite3.h>
 
@@ -156,16 +157,7 @@ void linger(int milliseconds) {
   while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool makeDatabase(const QString& path) {
-  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
-  if (!schema.open(QIODevice::ReadOnly)) return false;
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return rc == SQLITE_OK;
-}
+bool makeDatabase(const QString& path) { return testing::makeDeliveredDatabase(path); }
 
 double loadInBarePanes(const QStringList& addresses, int lingerMs) {
   std::vector<std::unique_ptr<PagePane>> panes;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <sqlite3.h>
 #include <stdexcept>
 
 #include "data/DataModule.h"
@@ -37,11 +38,25 @@ void withConnection(const QString& path, F&& use) {
 
 }  // namespace
 
+bool makeDeliveredDatabase(const QString& path) {
+  QFile schema(QStringLiteral(TANDOR_FIXTURES_DIR "/../../assets/schema.sql"));
+  if (!schema.open(QIODevice::ReadOnly)) return false;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
 ScratchInstall::ScratchInstall(bool withDataModule) {
   const QString runtime = QStringLiteral(TANDOR_RUNTIME_DIR);
   for (const char* folder : {"data", "Img", "CSS", "img", "PR"})
     copyTree(runtime + "/" + folder, dir() + "/" + folder);
   QDir().mkpath(dir() + "/Html");
+  QFile::remove(databasePath());
+  if (!makeDeliveredDatabase(databasePath()))
+    throw std::runtime_error("cannot make the scratch database from the schema script");
   AppPaths::setBaseDir(dir());
   if (withDataModule) CreateDM(databasePath());
 }

@@ -8,6 +8,10 @@
 
 namespace tandor::testing {
 
+// Makes a database file as the build delivers it, from the schema script in the repository (the
+// delivered copy beside the executable may have been changed by running the program).
+bool makeDeliveredDatabase(const QString& path);
+
 class ScratchInstall {
  public:
   // withDataModule: also creates the data module on the scratch database.
