@@ -72,8 +72,7 @@ void HtmlReportWriter::AppendCell(QStringView text) {
 HtmlReportWriter::HtmlReportWriter() : reportDate_(Clock::shortDate(Clock::today())) {}
 
 QString HtmlReportWriter::ReportPath(const QString& baseName) const {
-  return AppPaths::beside(QStringLiteral("Html/") + baseName + ReportDate() +
-                          QStringLiteral(".htm"));
+  return ReportFilePath(baseName, ReportDate(), QStringLiteral(".htm"));
 }
 
 void HtmlReportWriter::AddHead(const QString& title) {
@@ -180,17 +179,25 @@ QByteArray HtmlReportWriter::Bytes() const {
 
 QString HtmlReportWriter::SaveReport(const QString& baseName) const {
   const QString path = ReportPath(baseName);
-  // The new page goes to a scratch file in the same folder, which replaces the earlier report in
-  // one rename only when it has been written whole; the folder itself is never created here. A
-  // report can always be written again, so it is not forced to the disk before the rename.
+  // The page's own bytes, not a copy of them.
+  SaveReportFile(path, QByteArray::fromRawData(page_.data(), static_cast<qsizetype>(page_.size())));
+  return path;
+}
+
+QString ReportFilePath(const QString& baseName, const QString& reportDate,
+                       const QString& extension) {
+  return AppPaths::beside(QStringLiteral("Html/") + baseName + reportDate + extension);
+}
+
+void SaveReportFile(const QString& path, const QByteArray& bytes) {
+  // A report can always be written again, so it is not forced to the disk before the rename.
   const QString scratch = path + QStringLiteral(".part");
   QFile file(scratch);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     throw ReportFileError(QStringLiteral("无法创建文件 \"%1\"：%2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
   }
-  const qint64 size = static_cast<qint64>(page_.size());
-  bool written = file.write(page_.data(), size) == size && file.flush();
+  bool written = file.write(bytes) == bytes.size() && file.flush();
   QString reason = file.errorString();
   file.close();
   if (written && std::rename(QFile::encodeName(scratch).constData(),
@@ -203,7 +210,6 @@ QString HtmlReportWriter::SaveReport(const QString& baseName) const {
     throw ReportFileError(
         QStringLiteral("无法写入文件 \"%1\"：%2").arg(QDir::toNativeSeparators(path), reason));
   }
-  return path;
 }
 
 }  // namespace tandor

@@ -85,6 +85,28 @@ QTableView* MakeHistoryGrid(QWidget* parent, const char* name, DataSetModel& sou
   return grid;
 }
 
+QList<QStringList> ShownTable(const QTableView* grid) {
+  const QAbstractItemModel* model = grid->model();
+  const QHeaderView* header = grid->horizontalHeader();
+  QList<int> columns;
+  QStringList titles;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (header->isSectionHidden(logical)) continue;
+    columns.append(logical);
+    titles.append(model->headerData(logical, Qt::Horizontal).toString());
+  }
+  QList<QStringList> table{titles};
+  table.reserve(model->rowCount() + 1);
+  for (int row = 0; row < model->rowCount(); ++row) {
+    QStringList values;
+    values.reserve(columns.size());
+    for (const int column : columns) values.append(model->index(row, column).data().toString());
+    table.append(values);
+  }
+  return table;
+}
+
 QMenu* MakeDeleteMenu(QWidget* parent, const QString& title, const QString& allCaption,
                       const char* oneName, QAction** one, const char* allName, QAction** all) {
   auto* menu = new QMenu(parent);

@@ -25,6 +25,10 @@ struct GridColumn {
 QTableView* MakeHistoryGrid(QWidget* parent, const char* name, DataSetModel& source,
                             const QList<GridColumn>& columns, int rowHeight);
 
+// What the grid shows as a table: the titles of its visible columns, left to right, then each
+// row's texts in those columns, top to bottom.
+QList<QStringList> ShownTable(const QTableView* grid);
+
 // The delete menu: a disabled title, "删除此条记录" and the delete-all item with its caption.
 QMenu* MakeDeleteMenu(QWidget* parent, const QString& title, const QString& allCaption,
                       const char* oneName, QAction** one, const char* allName, QAction** all);

@@ -2,6 +2,7 @@
 
 #include <QShowEvent>
 
+#include "data/CsvText.h"
 #include "data/DataModule.h"
 #include "data/ui/HistoryGrid.h"
 #include "data/ui/SitePicker.h"
@@ -64,7 +65,11 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
                                {"YahuFanlian", "雅虎反链", 70},
                                {"CDate", "查询日期", 80}},
                               18);
-  dxDBGrid1->setGeometry(8, 72, 713, 439);
+  dxDBGrid1->setGeometry(8, 96, 713, 415);
+  // Beside the specified buttons, on a line of their own above the grid's right end.
+  sSpeedButton1 = placeControl<QToolButton>(this, "sSpeedButton1", QRect(646, 68, 75, 24));
+  sSpeedButton1->setText(QStringLiteral("导出CSV"));
+  sSpeedButton1->setAutoRaise(true);
   PopupMenu1 = MakeDeleteMenu(this, QStringLiteral("数据操作"), QStringLiteral("清空所有记录"),
                               "N3", &N3, "N5", &N5);
   AttachDeleteMenu(dxDBGrid1, PopupMenu1);
@@ -76,6 +81,8 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
   connect(sBitBtn2, &QPushButton::clicked, this, command(&TFrm_ZongHeXIanShi::sBitBtn2Click));
   connect(sBitBtn3, &QPushButton::clicked, this, command(&TFrm_ZongHeXIanShi::sBitBtn3Click));
   connect(sBitBtn4, &QPushButton::clicked, this, command(&TFrm_ZongHeXIanShi::sBitBtn4Click));
+  connect(sSpeedButton1, &QToolButton::clicked, this,
+          command(&TFrm_ZongHeXIanShi::sSpeedButton1Click));
   connect(N3, &QAction::triggered, this, command(&TFrm_ZongHeXIanShi::N3Click));
   connect(N5, &QAction::triggered, this, command(&TFrm_ZongHeXIanShi::N5Click));
 }
@@ -105,6 +112,14 @@ void TFrm_ZongHeXIanShi::sBitBtn3Click() {
   AdoQuery& overview = DM().ADOZongHe;
   if (overview.IsEmpty()) return;
   WriteOverviewHistoryReport(overview);
+  MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
+                                         kCaption);
+}
+
+void TFrm_ZongHeXIanShi::sSpeedButton1Click() {
+  const QList<QStringList> table = ShownTable(dxDBGrid1);
+  if (table.size() == 1) return;  // titles only: nothing shown
+  SaveCsvReport(QStringLiteral("综合查询"), table);
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
 }

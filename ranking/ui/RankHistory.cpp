@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "data/CsvText.h"
 #include "data/DataModule.h"
 #include "data/SqlText.h"
 #include "data/ui/HistoryGrid.h"
@@ -36,6 +37,16 @@ QLabel* greyLabel(QWidget* parent, const QString& text, const QRect& bounds) {
   label->setGeometry(bounds);
   label->setEnabled(false);
   return label;
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
+                         const QRect& bounds) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(caption);
+  button->setAutoRaise(true);
+  button->setGeometry(bounds);
+  return button;
 }
 
 void load(AdoQuery& results, const QString& sql, const QVariantList& values) {
@@ -117,13 +128,12 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
 
   // Above the grids at the right, beside the tabs.
   auto* hint = greyLabel(this, QStringLiteral("生成的HTML已放在根目录下的Html文件夹内"),
-                         QRect(330, 104, 282, 24));
+                         QRect(362, 104, 250, 24));
   hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  sSpeedButton1 = new QToolButton(this);
-  sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-  sSpeedButton1->setText(QStringLiteral("导出为HTML"));
-  sSpeedButton1->setAutoRaise(true);
-  sSpeedButton1->setGeometry(618, 103, 100, 24);
+  sSpeedButton1 =
+      speedButton(this, "sSpeedButton1", QStringLiteral("导出为HTML"), QRect(618, 103, 100, 24));
+  sSpeedButton2 =
+      speedButton(this, "sSpeedButton2", QStringLiteral("导出CSV"), QRect(290, 103, 70, 24));
 
   const QString deleteAll = QStringLiteral("清空所有数据");
   PopupMenu1 =
@@ -145,6 +155,7 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   connect(N8, &QAction::triggered, this, command(&TFrm_KeyDuiBi::N8Click));
   connect(N10, &QAction::triggered, this, command(&TFrm_KeyDuiBi::N10Click));
   connect(sSpeedButton1, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton1Click));
+  connect(sSpeedButton2, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton2Click));
 
   runCommand([this] { FormCreate(); });
 }
@@ -265,6 +276,24 @@ void TFrm_KeyDuiBi::sSpeedButton1Click() {
   AdoQuery& google = DM().ADO_Key_GGResults;
   if (google.IsEmpty() || baidu.IsEmpty()) return;
   WriteRankHistoryReport(baidu, google);
+  MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
+                                         kCaption);
+}
+
+void TFrm_KeyDuiBi::sSpeedButton2Click() {
+  const QList<QStringList> baidu = ShownTable(dxDBGrid1);
+  const QList<QStringList> google = ShownTable(dxDBGrid2);
+  if (baidu.size() == 1 && google.size() == 1) return;  // titles only: nothing shown
+  // The two grids show the same columns; one table with the engine in front of them keeps the
+  // file one sheet that a spreadsheet sorts and filters as a whole.
+  QList<QStringList> table{QStringList{QStringLiteral("搜索引擎")} + baidu.first()};
+  table.reserve(baidu.size() + google.size());
+  for (const auto& [engine, rows] :
+       {std::pair{QStringLiteral("百度"), &baidu}, std::pair{QStringLiteral("谷歌"), &google}}) {
+    for (qsizetype row = 1; row < rows->size(); ++row)
+      table.append(QStringList{engine} + rows->at(row));
+  }
+  SaveCsvReport(QStringLiteral("关键字排名"), table);
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
 }

@@ -40,6 +40,7 @@ class TFrm_KeyDuiBi : public QDialog {
   QCheckBox* mohu;             // 模糊查询
   QPushButton* sBitBtn1;       // 数据检索
   QToolButton* sSpeedButton1;  // 导出为HTML
+  QToolButton* sSpeedButton2;  // 导出CSV
   QTabWidget* sPageControl1;
   QTableView* dxDBGrid1;  // Baidu results
   QTableView* dxDBGrid2;  // Google results
@@ -60,6 +61,8 @@ class TFrm_KeyDuiBi : public QDialog {
   void N8Click();
   void N10Click();
   void sSpeedButton1Click();
+  // Both grids as one CSV file, each row led by its engine.
+  void sSpeedButton2Click();
 
  private:
   // Replaces the contents of both result sets with one filter's query.
