@@ -8,6 +8,7 @@
 #include "data/ui/HistoryGrid.h"
 #include "platform/MessageService.h"
 #include "ranking/RankHistoryReport.h"
+#include "ranking/ui/RankTrendWindow.h"
 
 namespace tandor {
 namespace {
@@ -132,6 +133,8 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   sSpeedButton1 =
       speedButton(this, "sSpeedButton1", QStringLiteral("导出为HTML"), QRect(618, 103, 100, 24));
+  sSpeedButton3 =
+      speedButton(this, "sSpeedButton3", QStringLiteral("趋势图"), QRect(226, 103, 60, 24));
   sSpeedButton2 =
       speedButton(this, "sSpeedButton2", QStringLiteral("导出CSV"), QRect(290, 103, 70, 24));
 
@@ -156,6 +159,7 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   connect(N10, &QAction::triggered, this, command(&TFrm_KeyDuiBi::N10Click));
   connect(sSpeedButton1, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton1Click));
   connect(sSpeedButton2, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton2Click));
+  connect(sSpeedButton3, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton3Click));
 
   runCommand([this] { FormCreate(); });
 }
@@ -296,6 +300,23 @@ void TFrm_KeyDuiBi::sSpeedButton2Click() {
   SaveCsvReport(QStringLiteral("关键字排名"), table);
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
+}
+
+void TFrm_KeyDuiBi::sSpeedButton3Click() {
+  std::vector<RankRow> baidu = RankRowsOf(DM().ADO_Key_Results, QStringLiteral("BaiduResults"));
+  std::vector<RankRow> google = RankRowsOf(DM().ADO_Key_GGResults, QStringLiteral("GoogleResults"));
+  if (baidu.empty() && google.empty()) return;
+  RankSubject preferred{QString(), EKey->text()};
+  QTableView* grid = sPageControl1->currentIndex() == 0 ? dxDBGrid1 : dxDBGrid2;
+  const std::vector<RankRow>& shown = grid == dxDBGrid1 ? baidu : google;
+  const QModelIndexList selected = grid->selectionModel()->selectedRows();
+  if (!selected.isEmpty() && selected.first().row() < static_cast<int>(shown.size())) {
+    const RankRow& row = shown[static_cast<std::size_t>(selected.first().row())];
+    preferred = {row.site, row.keyword};
+  }
+  auto* window = new RankTrendWindow(this, std::move(baidu), std::move(google), preferred);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->open();
 }
 
 }  // namespace tandor

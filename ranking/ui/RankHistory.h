@@ -41,6 +41,7 @@ class TFrm_KeyDuiBi : public QDialog {
   QPushButton* sBitBtn1;       // 数据检索
   QToolButton* sSpeedButton1;  // 导出为HTML
   QToolButton* sSpeedButton2;  // 导出CSV
+  QToolButton* sSpeedButton3;  // 趋势图
   QTabWidget* sPageControl1;
   QTableView* dxDBGrid1;  // Baidu results
   QTableView* dxDBGrid2;  // Google results
@@ -63,6 +64,9 @@ class TFrm_KeyDuiBi : public QDialog {
   void sSpeedButton1Click();
   // Both grids as one CSV file, each row led by its engine.
   void sSpeedButton2Click();
+  // The rank trend of the selected row's keyword and site, or of the keyword typed in the
+  // filter, over the rows of both result sets.
+  void sSpeedButton3Click();
 
  private:
   // Replaces the contents of both result sets with one filter's query.
