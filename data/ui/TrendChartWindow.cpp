@@ -57,8 +57,11 @@ QString TrendChartWindow::pointTip(const QXYSeries* series, const QPointF& point
 }
 
 void TrendChartWindow::savePictureClick() {
+  // A site or keyword may hold a slash, which a proposed file name cannot.
+  QString proposed = pictureName();
+  proposed.replace(u'/', u'_').replace(u'\\', u'_');
   const QString path = FileDialogs::instance().save(
-      {QStringLiteral("png"), QStringLiteral("PNG图片|*.png"), pictureName()});
+      {QStringLiteral("png"), QStringLiteral("PNG图片|*.png"), proposed});
   if (path.isEmpty()) return;
   if (!chartView->grab().save(path, "PNG")) {
     throw std::runtime_error(QStringLiteral("无法写入文件 \"%1\"").arg(path).toStdString());
@@ -153,6 +156,20 @@ TrendChartWindow::DrawnLine TrendChartWindow::drawLine(const TrendLine& line, co
   watchPoints(gaps, line.gaps);
   drawn.gaps = gaps;
   return drawn;
+}
+
+void TrendChartWindow::setLineVisible(const DrawnLine& line, bool visible, bool gapsInLegend) {
+  // The legend follows each series' visibility by itself; only the entries it must not show
+  // are hidden again afterwards.
+  auto hideFromLegend = [this](QAbstractSeries* series) {
+    for (QLegendMarker* marker : chart()->legend()->markers(series)) marker->setVisible(false);
+  };
+  for (qsizetype i = 0; i < line.runs.size(); ++i) {
+    line.runs[i]->setVisible(visible);
+    if (i > 0) hideFromLegend(line.runs[i]);
+  }
+  line.gaps->setVisible(visible);
+  if (!gapsInLegend) hideFromLegend(line.gaps);
 }
 
 }  // namespace tandor

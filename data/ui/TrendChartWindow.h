@@ -44,6 +44,8 @@ class TrendChartWindow : public QDialog {
   DrawnLine drawLine(const TrendLine& line, const QString& name, const QString& gapName,
                      const QColor& colour, QAbstractAxis* xAxis, QAbstractAxis* yAxis,
                      double gapLevel);
+  // Shows or hides a drawn line with its gaps; the legend keeps one entry per line.
+  void setLineVisible(const DrawnLine& line, bool visible, bool gapsInLegend);
   QHBoxLayout* optionsRow;  // below the picker, for the window's own switches
   virtual QString pictureName() const = 0;
 

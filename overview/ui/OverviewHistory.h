@@ -27,6 +27,7 @@ class TFrm_ZongHeXIanShi : public QDialog {
   QPushButton* sBitBtn3;       // 生成HTML
   QPushButton* sBitBtn4;       // 退出
   QToolButton* sSpeedButton1;  // 导出CSV
+  QToolButton* sSpeedButton2;  // 趋势图
   QTableView* dxDBGrid1;
   QMenu* PopupMenu1;
   QAction* N3;  // 删除此条记录
@@ -38,6 +39,8 @@ class TFrm_ZongHeXIanShi : public QDialog {
   void sBitBtn3Click();
   void sBitBtn4Click();
   void sSpeedButton1Click();  // the rows shown as a CSV file
+  // The trend of the selected row's site, or of the site in the picker, over the rows shown.
+  void sSpeedButton2Click();
   void N3Click();
   void N5Click();
 

@@ -73,8 +73,7 @@ QString RankTrendWindow::pictureName() const {
   const int index = subjectPicker->currentIndex();
   if (index < 0) return QStringLiteral("排名趋势.png");
   const RankSubject& subject = subjects_[static_cast<std::size_t>(index)];
-  QString name = subject.site + u'_' + subject.keyword + QStringLiteral("_排名趋势.png");
-  return name.replace(u'/', u'_').replace(u'\\', u'_');
+  return subject.site + u'_' + subject.keyword + QStringLiteral("_排名趋势.png");
 }
 
 }  // namespace tandor
