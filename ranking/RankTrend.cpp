@@ -1,35 +1,58 @@
 #include "ranking/RankTrend.h"
 
-#include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 #include "data/AdoQuery.h"
 
 namespace tandor {
 namespace {
 
+// What stands between a text's given start and end, when it has both.
+std::optional<QStringView> between(QStringView text, QStringView start, QStringView end) {
+  if (text.size() < start.size() + end.size() || !text.startsWith(start) || !text.endsWith(end))
+    return std::nullopt;
+  return text.mid(start.size(), text.size() - start.size() - end.size());
+}
+
+// Decimal digits only, at most six of them.
+std::optional<int> wholeNumber(QStringView digits) {
+  if (digits.isEmpty() || digits.size() > 6) return std::nullopt;
+  int value = 0;
+  for (const QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
+}
+
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 RankReading ReadRankText(const QString& text) {
-  static const QRegularExpression baidu(
-      QStringLiteral("^搜索排名为(\\d+)\\(推广(\\d+) - 自然(\\d+)\\)$"));
-  static const QRegularExpression google(QStringLiteral("^第\\s*(\\d+)\\s*位$"));
-  static const QRegularExpression notFound(QStringLiteral("^在1-\\d+页中未查询到结果$"));
-  static const QRegularExpression unopened(QStringLiteral("^第\\d+页无法打开$"));
-  if (const auto m = baidu.match(text); m.hasMatch()) {
-    const int natural = m.captured(3).toInt();
-    if (natural == 0) return {RankTextKind::Promoted, 0};
-    return {RankTextKind::Ranked, natural};
+  const QStringView view(text);
+  // Read by hand rather than by pattern: ten years of daily rows are read for one chart.
+  if (auto rest = between(view, u"搜索排名为", u")")) {
+    const qsizetype paid = rest->indexOf(u"(推广");
+    const qsizetype natural = rest->indexOf(u" - 自然");
+    if (paid < 0 || natural < paid) return {};
+    const auto total = wholeNumber(rest->left(paid));
+    const auto paidCount = wholeNumber(rest->mid(paid + 3, natural - paid - 3));
+    const auto naturalPosition = wholeNumber(rest->mid(natural + 5));
+    if (!total || !paidCount || !naturalPosition) return {};
+    if (*naturalPosition == 0) return {RankTextKind::Promoted, 0};
+    return {RankTextKind::Ranked, *naturalPosition};
   }
-  if (const auto m = google.match(text); m.hasMatch()) {
-    const int position = m.captured(1).toInt();
-    if (position > 0) return {RankTextKind::Ranked, position};
+  if (auto position = between(view, u"第", u"位")) {
+    const auto number = wholeNumber(position->trimmed());
+    if (number && *number > 0) return {RankTextKind::Ranked, *number};
     return {};
   }
-  if (notFound.match(text).hasMatch()) return {RankTextKind::NotFound, 0};
-  if (unopened.match(text).hasMatch()) return {RankTextKind::Unopened, 0};
+  if (auto pages = between(view, u"在1-", u"页中未查询到结果"); pages && wholeNumber(*pages))
+    return {RankTextKind::NotFound, 0};
+  if (auto page = between(view, u"第", u"页无法打开"); page && wholeNumber(*page))
+    return {RankTextKind::Unopened, 0};
   if (text.contains(QStringLiteral("推广站"))) return {RankTextKind::Promoted, 0};
   return {};
 }

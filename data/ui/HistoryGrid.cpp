@@ -5,6 +5,7 @@
 
 #include "data/AdoConnection.h"
 #include "data/DataModule.h"
+#include "data/DataSetModel.h"
 #include "platform/MessageService.h"
 
 namespace tandor {
@@ -96,12 +97,20 @@ QList<QStringList> ShownTable(const QTableView* grid) {
     columns.append(logical);
     titles.append(model->headerData(logical, Qt::Horizontal).toString());
   }
+  // A grid over a result set reads its texts straight from the rows, as the model would give
+  // them, without a model index and a variant per cell.
+  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
+  const auto* source = proxy ? qobject_cast<const DataSetModel*>(proxy->sourceModel()) : nullptr;
+  const AdoQuery* rows = source ? source->DataSet() : nullptr;
   QList<QStringList> table{titles};
   table.reserve(model->rowCount() + 1);
   for (int row = 0; row < model->rowCount(); ++row) {
     QStringList values;
     values.reserve(columns.size());
-    for (const int column : columns) values.append(model->index(row, column).data().toString());
+    for (const int column : columns) {
+      values.append(rows ? rows->ShownText(row, column)
+                         : model->index(row, column).data().toString());
+    }
     table.append(values);
   }
   return table;

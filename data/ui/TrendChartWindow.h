@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDialog>
+#include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLineSeries>
@@ -16,6 +17,32 @@
 #include "data/TrendSeries.h"
 
 namespace tandor {
+
+// The lines of a trend: one polyline per unbroken run, drawn in the plot area against the axes
+// of the series that holds the points. One item for all runs, however many the gaps make.
+class RunLines final : public QGraphicsItem {
+ public:
+  RunLines(QChart* chart, QXYSeries* points, std::vector<QList<QPointF>> runs,
+           const QColor& colour);
+  const std::vector<QList<QPointF>>& runs() const { return runs_; }
+  QRectF boundingRect() const override;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  void plotAreaChanged();
+
+ private:
+  QChart* chart_;
+  QXYSeries* points_;
+  std::vector<QList<QPointF>> runs_;
+  QPen pen_;
+};
+
+// One trend as drawn: its readable values as points (named in the legend) joined by lines in
+// runs, and its unreadable ones as markers on a line of their own.
+struct DrawnLine {
+  QLineSeries* points = nullptr;
+  RunLines* lines = nullptr;
+  QScatterSeries* gaps = nullptr;
+};
 
 class TrendChartWindow : public QDialog {
   Q_OBJECT
@@ -33,14 +60,10 @@ class TrendChartWindow : public QDialog {
   void savePictureClick();
 
  protected:
-  struct DrawnLine {
-    QList<QLineSeries*> runs;
-    QScatterSeries* gaps = nullptr;
-  };
   // Empties the chart and gives it a date axis at the bottom over the samples' days.
   QDateTimeAxis* resetChart(const std::vector<const TrendLine*>& lines);
-  // Draws a line against the axes: each run as a line series named after the line (only the
-  // first shows in the legend), the gaps as markers at gapLevel under gapName.
+  // Draws a line against the axes: its points as a series named after the line, its runs joined,
+  // the gaps as markers at gapLevel under gapName.
   DrawnLine drawLine(const TrendLine& line, const QString& name, const QString& gapName,
                      const QColor& colour, QAbstractAxis* xAxis, QAbstractAxis* yAxis,
                      double gapLevel);
@@ -50,8 +73,10 @@ class TrendChartWindow : public QDialog {
   virtual QString pictureName() const = 0;
 
  private:
-  void watchPoints(QXYSeries* series, const std::vector<TrendSample>& samples);
-  QHash<const QXYSeries*, QHash<qint64, QString>> tips_;
+  void watchPoints(QXYSeries* series, std::vector<TrendSample> samples);
+  // Each series' samples in time order; a point's tip is made when it is asked for.
+  QHash<const QXYSeries*, std::vector<TrendSample>> samples_;
+  std::vector<RunLines*> runLines_;  // owned by the chart's scene item, deleted on a new drawing
 };
 
 }  // namespace tandor

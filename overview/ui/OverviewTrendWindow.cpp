@@ -81,14 +81,6 @@ QCheckBox* OverviewTrendWindow::measureBox(Measure measure) const {
   return boxes_.value(static_cast<int>(measure));
 }
 
-QList<QLineSeries*> OverviewTrendWindow::runsOf(Measure measure) const {
-  return drawn_.value(static_cast<int>(measure)).runs;
-}
-
-QScatterSeries* OverviewTrendWindow::gapsOf(Measure measure) const {
-  return drawn_.value(static_cast<int>(measure)).gaps;
-}
-
 void OverviewTrendWindow::drawSite(int index) {
   if (index < 0 || index >= sites_.size()) return;
   const QString& site = sites_[index];

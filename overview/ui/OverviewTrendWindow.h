@@ -18,8 +18,7 @@ class OverviewTrendWindow : public TrendChartWindow {
 
   // One box per measure, named after the measure's column ("Baidushoulu", "shijiepaiming").
   QCheckBox* measureBox(Measure measure) const;
-  QList<QLineSeries*> runsOf(Measure measure) const;
-  QScatterSeries* gapsOf(Measure measure) const;
+  DrawnLine lineOf(Measure measure) const { return drawn_.value(static_cast<int>(measure)); }
   QValueAxis* countAxis() const { return countAxis_; }
   QValueAxis* rankAxis() const { return rankAxis_; }
 

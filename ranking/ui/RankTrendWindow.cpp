@@ -33,14 +33,6 @@ RankTrendWindow::RankTrendWindow(QWidget* parent, std::vector<RankRow> baidu,
   drawSubject(chosen);
 }
 
-QList<QLineSeries*> RankTrendWindow::runsOf(const QString& engine) const {
-  return drawn_.value(engine).runs;
-}
-
-QScatterSeries* RankTrendWindow::gapsOf(const QString& engine) const {
-  return drawn_.value(engine).gaps;
-}
-
 void RankTrendWindow::drawSubject(int index) {
   if (index < 0 || index >= static_cast<int>(subjects_.size())) return;
   const RankSubject& subject = subjects_[static_cast<std::size_t>(index)];

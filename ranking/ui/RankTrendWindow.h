@@ -18,8 +18,8 @@ class RankTrendWindow : public TrendChartWindow {
                   const RankSubject& preferred);
 
   const std::vector<RankSubject>& subjects() const { return subjects_; }
-  QList<QLineSeries*> runsOf(const QString& engine) const;
-  QScatterSeries* gapsOf(const QString& engine) const;
+  // The engine's drawn line ("百度", "谷歌").
+  DrawnLine lineOf(const QString& engine) const { return drawn_.value(engine); }
   QValueAxis* positionAxis() const { return positionAxis_; }
 
  private:

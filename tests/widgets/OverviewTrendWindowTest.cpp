@@ -47,11 +47,9 @@ class OverviewTrendWindowTest : public ::testing::Test {
   static std::vector<std::pair<int, qint64>> points(const OverviewTrendWindow& window,
                                                     Measure measure) {
     std::vector<std::pair<int, qint64>> out;
-    for (const QLineSeries* run : window.runsOf(measure)) {
-      for (const QPointF& p : run->points()) {
-        out.emplace_back(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x())).date().day(),
-                         static_cast<qint64>(p.y()));
-      }
+    for (const QPointF& p : window.lineOf(measure).points->points()) {
+      out.emplace_back(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x())).date().day(),
+                       static_cast<qint64>(p.y()));
     }
     return out;
   }
@@ -75,32 +73,33 @@ TEST_F(OverviewTrendWindowTest, SelectedSitesMeasuresDrawnWithGapsAndSwitchedByT
             (std::vector<std::pair<int, qint64>>{{1, 12300}, {2, 12400}, {3, 12500}}));
   EXPECT_EQ(points(*window, Measure::GooglePages),
             (std::vector<std::pair<int, qint64>>{{1, 1230}, {3, 1300}}));
-  EXPECT_EQ(window->gapsOf(Measure::GooglePages)->count(), 1);
-  EXPECT_EQ(window->gapsOf(Measure::BaiduPages)->count(), 0);
+  EXPECT_EQ(window->lineOf(Measure::GooglePages).gaps->count(), 1);
+  EXPECT_EQ(window->lineOf(Measure::BaiduPages).gaps->count(), 0);
   EXPECT_EQ(points(*window, Measure::WorldRank),
             (std::vector<std::pair<int, qint64>>{{1, 12345}, {3, 12000}}));
-  const QScatterSeries* rankGaps = window->gapsOf(Measure::WorldRank);
+  const QScatterSeries* rankGaps = window->lineOf(Measure::WorldRank).gaps;
   ASSERT_EQ(rankGaps->count(), 1);
   EXPECT_EQ(window->pointTip(rankGaps, rankGaps->at(0)), QStringLiteral("2008-5-2  没有排名数据"));
   EXPECT_TRUE(window->rankAxis()->isReverse());
   EXPECT_FALSE(window->countAxis()->isReverse());
   EXPECT_GE(window->countAxis()->max(), 12500);
-  for (QAbstractSeries* run : window->runsOf(Measure::WorldRank))
-    EXPECT_TRUE(run->attachedAxes().contains(window->rankAxis()));
+  EXPECT_TRUE(
+      window->lineOf(Measure::WorldRank).points->attachedAxes().contains(window->rankAxis()));
+  EXPECT_EQ(window->lineOf(Measure::GooglePages).lines->runs().size(), 2u);
 
   QCheckBox* googleBox = window->measureBox(Measure::GooglePages);
   ASSERT_NE(googleBox, nullptr);
   EXPECT_EQ(googleBox->text(), QStringLiteral("谷歌收录"));
   googleBox->setChecked(false);
-  for (const QLineSeries* run : window->runsOf(Measure::GooglePages))
-    EXPECT_FALSE(run->isVisible());
-  EXPECT_FALSE(window->gapsOf(Measure::GooglePages)->isVisible());
-  EXPECT_TRUE(window->runsOf(Measure::BaiduPages).first()->isVisible());
+  EXPECT_FALSE(window->lineOf(Measure::GooglePages).points->isVisible());
+  EXPECT_FALSE(window->lineOf(Measure::GooglePages).lines->isVisible());
+  EXPECT_FALSE(window->lineOf(Measure::GooglePages).gaps->isVisible());
+  EXPECT_TRUE(window->lineOf(Measure::BaiduPages).points->isVisible());
 
   // Another site keeps the boxes as they are.
   window->subjectPicker->setCurrentIndex(1);
   EXPECT_EQ(points(*window, Measure::BaiduPages), (std::vector<std::pair<int, qint64>>{{1, 0}}));
-  EXPECT_FALSE(window->runsOf(Measure::GooglePages).first()->isVisible());
+  EXPECT_FALSE(window->lineOf(Measure::GooglePages).points->isVisible());
 
   // Back on the first site with every box on: the legend names each measure once.
   window->subjectPicker->setCurrentIndex(0);

@@ -45,11 +45,9 @@ class RankTrendWindowTest : public ::testing::Test {
   static std::vector<std::pair<int, int>> points(const RankTrendWindow& window,
                                                  const QString& engine) {
     std::vector<std::pair<int, int>> out;
-    for (const QLineSeries* run : window.runsOf(engine)) {
-      for (const QPointF& p : run->points()) {
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()));
-        out.emplace_back(at.date().day(), static_cast<int>(p.y()));
-      }
+    for (const QPointF& p : window.lineOf(engine).points->points()) {
+      const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()));
+      out.emplace_back(at.date().day(), static_cast<int>(p.y()));
     }
     return out;
   }
@@ -72,7 +70,9 @@ TEST_F(RankTrendWindowTest, SelectedRowsKeywordDrawnForBothEnginesWithGapsAlongT
 
   EXPECT_EQ(points(*window, QStringLiteral("百度")),
             (std::vector<std::pair<int, int>>{{1, 3}, {3, 5}, {4, 14}}));
-  EXPECT_EQ(window->runsOf(QStringLiteral("百度")).size(), 2);  // cut by the not-found day
+  // Joined in two runs, cut by the not-found day.
+  EXPECT_EQ(window->lineOf(QStringLiteral("百度")).lines->runs().size(), 2u);
+  EXPECT_EQ(window->lineOf(QStringLiteral("谷歌")).lines->runs().size(), 1u);
   EXPECT_EQ(points(*window, QStringLiteral("谷歌")),
             (std::vector<std::pair<int, int>>{{1, 4}, {2, 2}}));
   QValueAxis* axis = window->positionAxis();
@@ -80,17 +80,17 @@ TEST_F(RankTrendWindowTest, SelectedRowsKeywordDrawnForBothEnginesWithGapsAlongT
   EXPECT_TRUE(axis->isReverse());
   for (const char* engine : {"百度", "谷歌"}) {
     SCOPED_TRACE(engine);
-    const QScatterSeries* gaps = window->gapsOf(QString::fromUtf8(engine));
+    const QScatterSeries* gaps = window->lineOf(QString::fromUtf8(engine)).gaps;
     ASSERT_NE(gaps, nullptr);
     ASSERT_EQ(gaps->count(), 1);
     EXPECT_GT(gaps->at(0).y(), 14);  // below the deepest position
     EXPECT_LE(gaps->at(0).y(), axis->max());
   }
-  EXPECT_EQ(window->pointTip(window->gapsOf(QStringLiteral("谷歌")),
-                             window->gapsOf(QStringLiteral("谷歌"))->at(0)),
+  const QScatterSeries* googleGaps = window->lineOf(QStringLiteral("谷歌")).gaps;
+  EXPECT_EQ(window->pointTip(googleGaps, googleGaps->at(0)),
             QStringLiteral("2008-5-3 10:00:00  第3页无法打开"));
-  const QLineSeries* firstBaidu = window->runsOf(QStringLiteral("百度")).first();
-  EXPECT_EQ(window->pointTip(firstBaidu, firstBaidu->at(0)),
+  const QLineSeries* baiduPoints = window->lineOf(QStringLiteral("百度")).points;
+  EXPECT_EQ(window->pointTip(baiduPoints, baiduPoints->at(0)),
             QStringLiteral("2008-5-1 10:00:00  搜索排名为3(推广0 - 自然3)"));
 
   window->subjectPicker->setCurrentIndex(1);
