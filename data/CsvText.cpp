@@ -42,24 +42,34 @@ QString CsvField(const QString& value) {
   return QString::fromUtf8(field);
 }
 
-QByteArray CsvDocument(const QList<QStringList>& rows) {
-  QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF");
-  // About a dozen bytes a field; the file grows a few times, not per row.
-  if (!rows.isEmpty()) out.reserve(rows.size() * (rows.first().size() + 1) * 12);
-  for (const QStringList& row : rows) {
-    for (qsizetype i = 0; i < row.size(); ++i) {
-      if (i > 0) out += ',';
-      AppendField(out, row[i]);
-    }
-    out += "\r\n";
-  }
-  return out;
+CsvWriter::CsvWriter() : bytes_(QByteArrayLiteral("\xEF\xBB\xBF")) {}
+
+void CsvWriter::Field(const QString& value) {
+  if (recordStarted_) bytes_ += ',';
+  recordStarted_ = true;
+  AppendField(bytes_, value);
 }
 
-QString SaveCsvReport(const QString& baseName, const QList<QStringList>& rows) {
+void CsvWriter::EndRecord() {
+  bytes_ += "\r\n";
+  recordStarted_ = false;
+}
+
+void CsvWriter::Record(const QStringList& fields) {
+  for (const QString& field : fields) Field(field);
+  EndRecord();
+}
+
+QByteArray CsvDocument(const QList<QStringList>& rows) {
+  CsvWriter csv;
+  for (const QStringList& row : rows) csv.Record(row);
+  return csv.Bytes();
+}
+
+QString SaveCsvReport(const QString& baseName, const QByteArray& csv) {
   const QString path =
       ReportFilePath(baseName, Clock::shortDate(Clock::today()), QStringLiteral(".csv"));
-  SaveReportFile(path, CsvDocument(rows));
+  SaveReportFile(path, csv);
   return path;
 }
 

@@ -123,9 +123,11 @@ void TFrm_ZongHeXIanShi::sBitBtn3Click() {
 }
 
 void TFrm_ZongHeXIanShi::sSpeedButton1Click() {
-  const QList<QStringList> table = ShownTable(dxDBGrid1);
-  if (table.size() == 1) return;  // titles only: nothing shown
-  SaveCsvReport(QStringLiteral("综合查询"), table);
+  if (dxDBGrid1->model()->rowCount() == 0) return;
+  CsvWriter csv;
+  csv.Record(ShownTitles(dxDBGrid1));
+  WriteShownRows(dxDBGrid1, {}, csv);
+  SaveCsvReport(QStringLiteral("综合查询"), csv.Bytes());
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
 }

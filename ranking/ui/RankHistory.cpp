@@ -285,19 +285,14 @@ void TFrm_KeyDuiBi::sSpeedButton1Click() {
 }
 
 void TFrm_KeyDuiBi::sSpeedButton2Click() {
-  const QList<QStringList> baidu = ShownTable(dxDBGrid1);
-  const QList<QStringList> google = ShownTable(dxDBGrid2);
-  if (baidu.size() == 1 && google.size() == 1) return;  // titles only: nothing shown
+  if (dxDBGrid1->model()->rowCount() == 0 && dxDBGrid2->model()->rowCount() == 0) return;
   // The two grids show the same columns; one table with the engine in front of them keeps the
   // file one sheet that a spreadsheet sorts and filters as a whole.
-  QList<QStringList> table{QStringList{QStringLiteral("搜索引擎")} + baidu.first()};
-  table.reserve(baidu.size() + google.size());
-  for (const auto& [engine, rows] :
-       {std::pair{QStringLiteral("百度"), &baidu}, std::pair{QStringLiteral("谷歌"), &google}}) {
-    for (qsizetype row = 1; row < rows->size(); ++row)
-      table.append(QStringList{engine} + rows->at(row));
-  }
-  SaveCsvReport(QStringLiteral("关键字排名"), table);
+  CsvWriter csv;
+  csv.Record(QStringList{QStringLiteral("搜索引擎")} + ShownTitles(dxDBGrid1));
+  WriteShownRows(dxDBGrid1, {QStringLiteral("百度")}, csv);
+  WriteShownRows(dxDBGrid2, {QStringLiteral("谷歌")}, csv);
+  SaveCsvReport(QStringLiteral("关键字排名"), csv.Bytes());
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
 }

@@ -55,10 +55,10 @@ TEST(CsvText, SavedBesideTheHtmlReportsAndMissingFolderIsAnError) {
   AppPaths::setBaseDir(dir.path());
   Clock::setFixed(QDateTime(QDate(2008, 5, 6), QTime(23, 59)));
   const QList<QStringList> rows = {{"网址"}, {"www.abc.com"}};
-  EXPECT_THROW(SaveCsvReport(QStringLiteral("综合查询"), rows), ReportFileError);
+  EXPECT_THROW(SaveCsvReport(QStringLiteral("综合查询"), CsvDocument(rows)), ReportFileError);
 
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Html")));
-  const QString path = SaveCsvReport(QStringLiteral("综合查询"), rows);
+  const QString path = SaveCsvReport(QStringLiteral("综合查询"), CsvDocument(rows));
   Clock::setFixed(std::nullopt);
   AppPaths::setBaseDir(QString());
   EXPECT_EQ(path, dir.path() + QStringLiteral("/Html/综合查询2008-5-6.csv"));
