@@ -67,7 +67,7 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
                                {"CDate", "查询日期", 80}},
                               18);
   dxDBGrid1->setGeometry(8, 96, 713, 415);
-  // Beside the specified buttons, on a line of their own above the grid's right end.
+  // Beside the window's own buttons, on a line of their own above the grid's right end.
   sSpeedButton1 = placeControl<QToolButton>(this, "sSpeedButton1", QRect(646, 68, 75, 24));
   sSpeedButton1->setText(QStringLiteral("导出CSV"));
   sSpeedButton1->setAutoRaise(true);
