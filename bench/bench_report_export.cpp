@@ -1,13 +1,14 @@
 // The report exports against a peer doing the same job in the same run: the sqlite3 shell writing
 // the same rows as an HTML table (sqlite3 -html), piped through iconv into GB18030, timed as a
-// whole process. Ours is the export command as the user runs it on what the window shows: the
-// rows read through the open result sets, the page built, converted to GBK and saved atomically
-// into Html (the comparison also queries its two days). Exports: the rank history with 10,000 +
-// 10,000 rows, the overview history with 20,000 rows, and a comparison. Each figure is the median
-// of seven runs, ours and the peer taking turns; target: at most 0.7. Printed beside for reading:
-// the exports with the query that fills the result sets, and the earlier floor, one QFile::write of
-// the finished page.
-#include <QCoreApplication>
+// whole process; for the CSV export of the overview history window, the shell's own CSV output
+// of the same rows (sqlite3 -csv), as a whole process. Ours is the export command as the user runs
+// it on what the window shows: the rows read through the open result sets, the page built,
+// converted to GBK and saved atomically into Html (the comparison also queries its two days).
+// Exports: the rank history with 10,000 + 10,000 rows, the overview history with 20,000 rows, and a
+// comparison. Each figure is the median of seven runs, ours and the peer taking turns; target: at
+// most 0.7. Printed beside for reading: the exports with the query that fills the result sets, and
+// the earlier floor, one QFile::write of the finished page.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -18,10 +19,13 @@
 
 #include "data/DataModule.h"
 #include "overview/OverviewReports.h"
+#include "overview/ui/OverviewHistory.h"
+#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "ranking/RankHistoryReport.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/ScratchInstall.h"
+#include "tests/support/ScriptedMessages.h"
 
 using namespace tandor;
 
@@ -92,10 +96,14 @@ double MedianMs(const std::function<void()>& run) {
   return bench::median(times);
 }
 
-// The peer: the shell's HTML table of the same rows, converted and written, as one process.
-void RunPeer(const QString& database, const QString& sql, const QString& output) {
-  const QString pipeline =
-      QStringLiteral("sqlite3 -html \"$1\" \"$2\" | iconv -f UTF-8 -t GB18030 > \"$3\"");
+// The peers: the shell's HTML table of the same rows, converted and written, or its CSV of
+// them, as one process.
+const QString kHtmlPeer =
+    QStringLiteral("sqlite3 -html \"$1\" \"$2\" | iconv -f UTF-8 -t GB18030 > \"$3\"");
+const QString kCsvPeer = QStringLiteral("sqlite3 -csv \"$1\" \"$2\" > \"$3\"");
+
+void RunPeer(const QString& pipeline, const QString& database, const QString& sql,
+             const QString& output) {
   QProcess peer;
   peer.start(QStringLiteral("sh"),
              {QStringLiteral("-c"), pipeline, QStringLiteral("peer"), database, sql, output});
@@ -130,12 +138,14 @@ struct Export {
   std::function<QString()> write;  // the export command; gives the report's path
   std::function<void()> query;     // what fills the result sets before it
   QString peerSql;
+  QString peerPipeline = kHtmlPeer;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   try {
     Clock::setFixed(QDateTime(kToday, QTime(10, 0)));
     testing::ScratchInstall install;
@@ -149,6 +159,11 @@ int main(int argc, char** argv) {
       verdicts[static_cast<size_t>(measure)] = QStringLiteral("贵站百度收录无变化 12300篇");
     const QString site = QStringLiteral("www.site7.com");
     const QString yesterday = kToday.addDays(-1).toString(Qt::ISODate);
+    testing::MessageScript messages;  // the CSV command's success message
+    TFrm_ZongHeXIanShi overviewWindow;
+    const QString overviewColumns = QStringLiteral(
+        "ID, Web, PR, Baidukuaizhao, shijiepaiming, Baidushoulu, Gugeshoulu, Yahushoulu, "
+        "BaiduFanlian, GugeFanlian, YahuFanlian, CDate");
 
     const Export exports[] = {
         {"rank history, 10,000 + 10,000 rows",
@@ -162,9 +177,7 @@ int main(int argc, char** argv) {
                         "from Key_GGResults")},
         {"overview history, 20,000 rows", [&] { return WriteOverviewHistoryReport(overview); },
          [&] { Reload(overview, QStringLiteral("select * from zonghechaxun")); },
-         QStringLiteral("select ID, Web, PR, Baidukuaizhao, shijiepaiming, Baidushoulu, "
-                        "Gugeshoulu, Yahushoulu, BaiduFanlian, GugeFanlian, YahuFanlian, CDate "
-                        "from ZongHeChaXun")},
+         QStringLiteral("select %1 from ZongHeChaXun").arg(overviewColumns)},
         {"comparison, one site's two days",
          [&] { return WriteOverviewComparisonReport(site, kToday.addDays(-1), verdicts); }, [] {},
          QStringLiteral("select Web, PR, Baidukuaizhao, shijiepaiming, Baidushoulu, Gugeshoulu, "
@@ -174,6 +187,14 @@ int main(int argc, char** argv) {
                         "BaiduFanlian, GugeFanlian, YahuFanlian, CDate from ZongHeChaXun where "
                         "Web = '%1' and CDate = '%3 00:00:00'")
              .arg(site, yesterday, kToday.toString(Qt::ISODate))},
+        {"overview history as CSV, 20,000 rows",
+         [&] {
+           overviewWindow.sSpeedButton1Click();
+           return AppPaths::beside(QStringLiteral("Html/综合查询") + Clock::shortDate(kToday) +
+                                   QStringLiteral(".csv"));
+         },
+         [&] { Reload(overview, QStringLiteral("select * from zonghechaxun")); },
+         QStringLiteral("select %1 from ZongHeChaXun").arg(overviewColumns), kCsvPeer},
     };
 
     for (const Export& report : exports) {
@@ -185,7 +206,8 @@ int main(int argc, char** argv) {
       for (int i = 0; i < kRuns; ++i) {
         ours << TimeMs([&] { path = report.write(); });
         peer << TimeMs([&] {
-          RunPeer(install.databasePath(), report.peerSql, path + QStringLiteral(".peer"));
+          RunPeer(report.peerPipeline, install.databasePath(), report.peerSql,
+                  path + QStringLiteral(".peer"));
         });
       }
       const double withQueryMs = MedianMs([&] {
@@ -196,8 +218,9 @@ int main(int argc, char** argv) {
       std::printf("%s: report %lld bytes, peer %lld bytes\n", report.name,
                   static_cast<long long>(QFile(path).size()),
                   static_cast<long long>(QFile(path + QStringLiteral(".peer")).size()));
-      bench::printRatio("  export against sqlite3 -html | iconv", bench::median(ours), peerMs, "ms",
-                        "<= 0.7");
+      bench::printRatio(report.peerPipeline == kCsvPeer ? "  export against sqlite3 -csv"
+                                                        : "  export against sqlite3 -html | iconv",
+                        bench::median(ours), peerMs, "ms", "<= 0.7");
       std::printf(
           "  for reading: with the query that fills the result sets %.1f ms (ratio %.3f); "
           "one QFile::write of the page %.1f ms\n",

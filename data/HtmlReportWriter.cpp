@@ -69,8 +69,7 @@ void HtmlReportWriter::AppendCell(QStringView text) {
 HtmlReportWriter::HtmlReportWriter() : reportDate_(Clock::shortDate(Clock::today())) {}
 
 QString HtmlReportWriter::ReportPath(const QString& baseName) const {
-  return AppPaths::beside(QStringLiteral("Html/") + baseName + ReportDate() +
-                          QStringLiteral(".htm"));
+  return ReportFilePath(baseName, ReportDate(), QStringLiteral(".htm"));
 }
 
 void HtmlReportWriter::AddHead(const QString& title) {
@@ -177,14 +176,24 @@ QByteArray HtmlReportWriter::Bytes() const {
 
 QString HtmlReportWriter::SaveReport(const QString& baseName) const {
   const QString path = ReportPath(baseName);
-  // The earlier report stays whole unless the new one is written whole; the folder itself is
+  SaveReportFile(path, QByteArray::fromRawData(page_.data(), static_cast<qsizetype>(page_.size())));
+  return path;
+}
+
+QString ReportFilePath(const QString& baseName, const QString& reportDate,
+                       const QString& extension) {
+  return AppPaths::beside(QStringLiteral("Html/") + baseName + reportDate + extension);
+}
+
+void SaveReportFile(const QString& path, const QByteArray& bytes) {
+  // The earlier file stays whole unless the new one is written whole; the folder itself is
   // never created here.
-  if (const std::optional<FileReplaceFailure> failure = ReplaceFile(path, page_)) {
+  if (const std::optional<FileReplaceFailure> failure =
+          ReplaceFile(path, std::string_view(bytes.constData(), size_t(bytes.size())))) {
     const QString what = failure->creating ? QStringLiteral("无法创建文件 \"%1\"：%2")
                                            : QStringLiteral("无法写入文件 \"%1\"：%2");
     throw ReportFileError(what.arg(QDir::toNativeSeparators(path), failure->reason));
   }
-  return path;
 }
 
 }  // namespace tandor

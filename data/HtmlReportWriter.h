@@ -19,6 +19,14 @@ class ReportFileError : public std::runtime_error {
   explicit ReportFileError(const QString& text) : runtime_error(text.toStdString()) {}
 };
 
+// The path of a report file beside the executable: Html/<baseName><reportDate><extension>.
+QString ReportFilePath(const QString& baseName, const QString& reportDate,
+                       const QString& extension);
+// Writes the bytes to path through a scratch file in the same folder that replaces an earlier
+// file only once it is complete; the folder is never created. Throws ReportFileError when the
+// file cannot be written, and an earlier file then stays as it was.
+void SaveReportFile(const QString& path, const QByteArray& bytes);
+
 class HtmlReportWriter {
  public:
   HtmlReportWriter();

@@ -11,26 +11,6 @@ QString WithoutAny(QString text, std::initializer_list<QStringView> removed) {
   return text;
 }
 
-// The name that a count's sentences begin with.
-QString CountName(Measure measure) {
-  switch (measure) {
-    case Measure::BaiduPages:
-      return QStringLiteral("百度收录");
-    case Measure::GooglePages:
-      return QStringLiteral("谷歌收录");
-    case Measure::YahooPages:
-      return QStringLiteral("雅虎收录");
-    case Measure::BaiduLinks:
-      return QStringLiteral("百度反链");
-    case Measure::GoogleLinks:
-      return QStringLiteral("谷歌反链");
-    case Measure::YahooLinks:
-      return QStringLiteral("雅虎反链");
-    default:
-      return {};
-  }
-}
-
 // Why a measure cannot be compared: which of its two texts could not be read, and as what.
 Verdict CannotCompare(const QString& stored, bool storedRead, const QString& current,
                       bool currentRead, const QString& wanted) {
@@ -77,6 +57,25 @@ Verdict JudgeNumbers(Measure measure, const QString& storedText, qint64 stored,
 }
 
 }  // namespace
+
+QString CountName(Measure measure) {
+  switch (measure) {
+    case Measure::BaiduPages:
+      return QStringLiteral("百度收录");
+    case Measure::GooglePages:
+      return QStringLiteral("谷歌收录");
+    case Measure::YahooPages:
+      return QStringLiteral("雅虎收录");
+    case Measure::BaiduLinks:
+      return QStringLiteral("百度反链");
+    case Measure::GoogleLinks:
+      return QStringLiteral("谷歌反链");
+    case Measure::YahooLinks:
+      return QStringLiteral("雅虎反链");
+    default:
+      return {};
+  }
+}
 
 OverviewMeasures MeasuresOf(const PendingOverview& pending) {
   return {pending.pr,           pending.baidukuaizhao, pending.shijiepaiming,

@@ -51,6 +51,8 @@ constexpr std::array<Measure, kMeasureCount> kJudgingOrder = {
     Measure::BaiduLinks, Measure::GoogleLinks, Measure::YahooLinks};
 
 QString OverviewMeasures::*MeasureMember(Measure measure);
+// The name of one of the six counts as the grid titles it ("百度收录"); empty for the others.
+QString CountName(Measure measure);
 
 struct Verdict {
   QString text;

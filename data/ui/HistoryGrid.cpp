@@ -4,7 +4,9 @@
 #include <QIdentityProxyModel>
 
 #include "data/AdoConnection.h"
+#include "data/CsvText.h"
 #include "data/DataModule.h"
+#include "data/DataSetModel.h"
 #include "platform/MessageService.h"
 
 namespace tandor {
@@ -83,6 +85,46 @@ QTableView* MakeHistoryGrid(QWidget* parent, const char* name, DataSetModel& sou
     if (row >= 0 && grid->currentIndex().row() != row) grid->selectRow(row);
   });
   return grid;
+}
+
+namespace {
+
+QList<int> ShownColumns(const QTableView* grid) {
+  const QHeaderView* header = grid->horizontalHeader();
+  QList<int> columns;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (!header->isSectionHidden(logical)) columns.append(logical);
+  }
+  return columns;
+}
+
+}  // namespace
+
+QStringList ShownTitles(const QTableView* grid) {
+  QStringList titles;
+  for (const int column : ShownColumns(grid))
+    titles.append(grid->model()->headerData(column, Qt::Horizontal).toString());
+  return titles;
+}
+
+void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWriter& csv) {
+  const QAbstractItemModel* model = grid->model();
+  const QList<int> columns = ShownColumns(grid);
+  // A grid over a result set reads its texts straight from the rows, as the model would give
+  // them, without a model index and a variant per cell.
+  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
+  const auto* source = proxy ? qobject_cast<const DataSetModel*>(proxy->sourceModel()) : nullptr;
+  const AdoQuery* rows = source ? source->DataSet() : nullptr;
+  const int rowCount = model->rowCount();
+  csv.Reserve(csv.Bytes().size() + qsizetype(rowCount) * (columns.size() + leading.size()) * 12);
+  for (int row = 0; row < rowCount; ++row) {
+    for (const QString& field : leading) csv.Field(field);
+    for (const int column : columns) {
+      csv.Field(rows ? rows->ShownText(row, column) : model->index(row, column).data().toString());
+    }
+    csv.EndRecord();
+  }
 }
 
 QMenu* MakeDeleteMenu(QWidget* parent, const QString& title, const QString& allCaption,

@@ -25,6 +25,14 @@ struct GridColumn {
 QTableView* MakeHistoryGrid(QWidget* parent, const char* name, DataSetModel& source,
                             const QList<GridColumn>& columns, int rowHeight);
 
+class CsvWriter;
+
+// The titles of the grid's visible columns, left to right.
+QStringList ShownTitles(const QTableView* grid);
+// Each row the grid shows as a record, top to bottom: the leading fields, then the row's texts
+// in the visible columns.
+void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWriter& csv);
+
 // The delete menu: a disabled title, "删除此条记录" and the delete-all item with its caption.
 QMenu* MakeDeleteMenu(QWidget* parent, const QString& title, const QString& allCaption,
                       const char* oneName, QAction** one, const char* allName, QAction** all);

@@ -2,10 +2,12 @@
 
 #include <QShowEvent>
 
+#include "data/CsvText.h"
 #include "data/DataModule.h"
 #include "data/ui/HistoryGrid.h"
 #include "data/ui/SitePicker.h"
 #include "overview/OverviewReports.h"
+#include "overview/ui/OverviewTrendWindow.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
 
@@ -64,7 +66,14 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
                                {"YahuFanlian", "雅虎反链", 70},
                                {"CDate", "查询日期", 80}},
                               18);
-  dxDBGrid1->setGeometry(8, 72, 713, 439);
+  dxDBGrid1->setGeometry(8, 96, 713, 415);
+  // Beside the window's own buttons, on a line of their own above the grid's right end.
+  sSpeedButton1 = placeControl<QToolButton>(this, "sSpeedButton1", QRect(646, 68, 75, 24));
+  sSpeedButton1->setText(QStringLiteral("导出CSV"));
+  sSpeedButton1->setAutoRaise(true);
+  sSpeedButton2 = placeControl<QToolButton>(this, "sSpeedButton2", QRect(566, 68, 75, 24));
+  sSpeedButton2->setText(QStringLiteral("趋势图"));
+  sSpeedButton2->setAutoRaise(true);
   PopupMenu1 = MakeDeleteMenu(this, QStringLiteral("数据操作"), QStringLiteral("清空所有记录"),
                               "N3", &N3, "N5", &N5);
   AttachDeleteMenu(dxDBGrid1, PopupMenu1);
@@ -76,6 +85,10 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
   connect(sBitBtn2, &QPushButton::clicked, this, command(&TFrm_ZongHeXIanShi::sBitBtn2Click));
   connect(sBitBtn3, &QPushButton::clicked, this, command(&TFrm_ZongHeXIanShi::sBitBtn3Click));
   connect(sBitBtn4, &QPushButton::clicked, this, command(&TFrm_ZongHeXIanShi::sBitBtn4Click));
+  connect(sSpeedButton1, &QToolButton::clicked, this,
+          command(&TFrm_ZongHeXIanShi::sSpeedButton1Click));
+  connect(sSpeedButton2, &QToolButton::clicked, this,
+          command(&TFrm_ZongHeXIanShi::sSpeedButton2Click));
   connect(N3, &QAction::triggered, this, command(&TFrm_ZongHeXIanShi::N3Click));
   connect(N5, &QAction::triggered, this, command(&TFrm_ZongHeXIanShi::N5Click));
 }
@@ -107,6 +120,28 @@ void TFrm_ZongHeXIanShi::sBitBtn3Click() {
   WriteOverviewHistoryReport(overview);
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
+}
+
+void TFrm_ZongHeXIanShi::sSpeedButton1Click() {
+  if (dxDBGrid1->model()->rowCount() == 0) return;
+  CsvWriter csv;
+  csv.Record(ShownTitles(dxDBGrid1));
+  WriteShownRows(dxDBGrid1, {}, csv);
+  SaveCsvReport(QStringLiteral("综合查询"), csv.Bytes());
+  MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
+                                         kCaption);
+}
+
+void TFrm_ZongHeXIanShi::sSpeedButton2Click() {
+  std::vector<OverviewRow> rows = OverviewRowsOf(DM().ADOZongHe);
+  if (rows.empty()) return;
+  QString preferred = CWeb->currentText();
+  const QModelIndexList selected = dxDBGrid1->selectionModel()->selectedRows();
+  if (!selected.isEmpty() && selected.first().row() < static_cast<int>(rows.size()))
+    preferred = rows[static_cast<std::size_t>(selected.first().row())].site;
+  auto* window = new OverviewTrendWindow(this, std::move(rows), preferred);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->open();
 }
 
 void TFrm_ZongHeXIanShi::sBitBtn4Click() { close(); }

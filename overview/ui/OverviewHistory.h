@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace tandor {
 
@@ -18,13 +19,15 @@ class TFrm_ZongHeXIanShi : public QDialog {
  public:
   explicit TFrm_ZongHeXIanShi(QWidget* parent = nullptr);
 
-  QGroupBox* sGroupBox1;  // 查询条件
-  QLabel* Label1;         // 按网址查询：
-  QComboBox* CWeb;        // site picker
-  QPushButton* sBitBtn1;  // 查询
-  QPushButton* sBitBtn2;  // 显示所有记录
-  QPushButton* sBitBtn3;  // 生成HTML
-  QPushButton* sBitBtn4;  // 退出
+  QGroupBox* sGroupBox1;       // 查询条件
+  QLabel* Label1;              // 按网址查询：
+  QComboBox* CWeb;             // site picker
+  QPushButton* sBitBtn1;       // 查询
+  QPushButton* sBitBtn2;       // 显示所有记录
+  QPushButton* sBitBtn3;       // 生成HTML
+  QPushButton* sBitBtn4;       // 退出
+  QToolButton* sSpeedButton1;  // 导出CSV
+  QToolButton* sSpeedButton2;  // 趋势图
   QTableView* dxDBGrid1;
   QMenu* PopupMenu1;
   QAction* N3;  // 删除此条记录
@@ -35,6 +38,9 @@ class TFrm_ZongHeXIanShi : public QDialog {
   void sBitBtn2Click();
   void sBitBtn3Click();
   void sBitBtn4Click();
+  void sSpeedButton1Click();  // the rows shown as a CSV file
+  // The trend of the selected row's site, or of the site in the picker, over the rows shown.
+  void sSpeedButton2Click();
   void N3Click();
   void N5Click();
 

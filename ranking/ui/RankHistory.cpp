@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "data/CsvText.h"
 #include "data/DataModule.h"
 #include "data/SqlText.h"
 #include "data/ui/HistoryGrid.h"
 #include "platform/MessageService.h"
 #include "ranking/RankHistoryReport.h"
+#include "ranking/ui/RankTrendWindow.h"
 
 namespace tandor {
 namespace {
@@ -36,6 +38,16 @@ QLabel* greyLabel(QWidget* parent, const QString& text, const QRect& bounds) {
   label->setGeometry(bounds);
   label->setEnabled(false);
   return label;
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
+                         const QRect& bounds) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(caption);
+  button->setAutoRaise(true);
+  button->setGeometry(bounds);
+  return button;
 }
 
 void load(AdoQuery& results, const QString& sql, const QVariantList& values) {
@@ -117,13 +129,14 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
 
   // Above the grids at the right, beside the tabs.
   auto* hint = greyLabel(this, QStringLiteral("生成的HTML已放在根目录下的Html文件夹内"),
-                         QRect(330, 104, 282, 24));
+                         QRect(362, 104, 250, 24));
   hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  sSpeedButton1 = new QToolButton(this);
-  sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-  sSpeedButton1->setText(QStringLiteral("导出为HTML"));
-  sSpeedButton1->setAutoRaise(true);
-  sSpeedButton1->setGeometry(618, 103, 100, 24);
+  sSpeedButton1 =
+      speedButton(this, "sSpeedButton1", QStringLiteral("导出为HTML"), QRect(618, 103, 100, 24));
+  sSpeedButton3 =
+      speedButton(this, "sSpeedButton3", QStringLiteral("趋势图"), QRect(226, 103, 60, 24));
+  sSpeedButton2 =
+      speedButton(this, "sSpeedButton2", QStringLiteral("导出CSV"), QRect(290, 103, 70, 24));
 
   const QString deleteAll = QStringLiteral("清空所有数据");
   PopupMenu1 =
@@ -145,6 +158,8 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   connect(N8, &QAction::triggered, this, command(&TFrm_KeyDuiBi::N8Click));
   connect(N10, &QAction::triggered, this, command(&TFrm_KeyDuiBi::N10Click));
   connect(sSpeedButton1, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton1Click));
+  connect(sSpeedButton2, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton2Click));
+  connect(sSpeedButton3, &QToolButton::clicked, this, command(&TFrm_KeyDuiBi::sSpeedButton3Click));
 
   runCommand([this] { FormCreate(); });
 }
@@ -267,6 +282,36 @@ void TFrm_KeyDuiBi::sSpeedButton1Click() {
   WriteRankHistoryReport(baidu, google);
   MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
                                          kCaption);
+}
+
+void TFrm_KeyDuiBi::sSpeedButton2Click() {
+  if (dxDBGrid1->model()->rowCount() == 0 && dxDBGrid2->model()->rowCount() == 0) return;
+  // The two grids show the same columns; one table with the engine in front of them keeps the
+  // file one sheet that a spreadsheet sorts and filters as a whole.
+  CsvWriter csv;
+  csv.Record(QStringList{QStringLiteral("搜索引擎")} + ShownTitles(dxDBGrid1));
+  WriteShownRows(dxDBGrid1, {QStringLiteral("百度")}, csv);
+  WriteShownRows(dxDBGrid2, {QStringLiteral("谷歌")}, csv);
+  SaveCsvReport(QStringLiteral("关键字排名"), csv.Bytes());
+  MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
+                                         kCaption);
+}
+
+void TFrm_KeyDuiBi::sSpeedButton3Click() {
+  std::vector<RankRow> baidu = RankRowsOf(DM().ADO_Key_Results, QStringLiteral("BaiduResults"));
+  std::vector<RankRow> google = RankRowsOf(DM().ADO_Key_GGResults, QStringLiteral("GoogleResults"));
+  if (baidu.empty() && google.empty()) return;
+  RankSubject preferred{QString(), EKey->text()};
+  QTableView* grid = sPageControl1->currentIndex() == 0 ? dxDBGrid1 : dxDBGrid2;
+  const std::vector<RankRow>& shown = grid == dxDBGrid1 ? baidu : google;
+  const QModelIndexList selected = grid->selectionModel()->selectedRows();
+  if (!selected.isEmpty() && selected.first().row() < static_cast<int>(shown.size())) {
+    const RankRow& row = shown[static_cast<std::size_t>(selected.first().row())];
+    preferred = {row.site, row.keyword};
+  }
+  auto* window = new RankTrendWindow(this, std::move(baidu), std::move(google), preferred);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->open();
 }
 
 }  // namespace tandor

@@ -40,6 +40,8 @@ class TFrm_KeyDuiBi : public QDialog {
   QCheckBox* mohu;             // 模糊查询
   QPushButton* sBitBtn1;       // 数据检索
   QToolButton* sSpeedButton1;  // 导出为HTML
+  QToolButton* sSpeedButton2;  // 导出CSV
+  QToolButton* sSpeedButton3;  // 趋势图
   QTabWidget* sPageControl1;
   QTableView* dxDBGrid1;  // Baidu results
   QTableView* dxDBGrid2;  // Google results
@@ -60,6 +62,11 @@ class TFrm_KeyDuiBi : public QDialog {
   void N8Click();
   void N10Click();
   void sSpeedButton1Click();
+  // Both grids as one CSV file, each row led by its engine.
+  void sSpeedButton2Click();
+  // The rank trend of the selected row's keyword and site, or of the keyword typed in the
+  // filter, over the rows of both result sets.
+  void sSpeedButton3Click();
 
  private:
   // Replaces the contents of both result sets with one filter's query.

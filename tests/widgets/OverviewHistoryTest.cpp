@@ -10,6 +10,7 @@
 #include "overview/ui/OverviewHistory.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
+#include "tests/support/CsvReader.h"
 #include "tests/support/ScratchInstall.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/unit/DatabaseFixture.h"
@@ -293,4 +294,48 @@ TEST_F(OverviewHistoryTest, ExportWritesTheRowsShownInTwelveColumns) {
                        "1,230篇", "4,560篇", "321篇", "1,020篇", "789篇", "2008-5-1"},
                       {"2", "www.abc.com", "5", "13K 2008-5-1", "第12,300位", "12,400篇", "1,230篇",
                        "4,560篇", "330篇", "1,020篇", "790篇", "2008-5-2"}}));
+}
+
+TEST_F(OverviewHistoryTest, CsvExportHoldsTheRowsShownAndReadsBack) {
+  install.exec(QStringLiteral(
+      "INSERT INTO ZongHeChaXun (Web, PR, Baidukuaizhao, shijiepaiming, Baidushoulu, Gugeshoulu, "
+      "Yahushoulu, BaiduFanlian, GugeFanlian, YahuFanlian, CDate) VALUES "
+      "('o''neil.com', '<script>x</script>', 'a \"b\"' || char(10) || 'c', '第1,000位', "
+      "'1,200篇', '', '0篇', '0篇', '0篇', '0篇', '2008-05-03 00:00:00')"));
+  Clock::setFixed(QDateTime(QDate(2008, 5, 3), QTime(9, 0)));
+  showWindow();
+  listSite(QStringLiteral("nothing.com"));
+  messages->shown.clear();
+  window->sSpeedButton1->click();
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_TRUE(htmlFiles().isEmpty());
+
+  listSite(QStringLiteral("o'neil.com"));
+  window->sSpeedButton1->click();
+  Clock::setFixed(std::nullopt);
+  ASSERT_EQ(messages->texts(),
+            QStringList{QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！")});
+  ASSERT_EQ(htmlFiles(), QStringList{QStringLiteral("综合查询2008-5-3.csv")});
+  const std::optional<CsvFile> file =
+      ReadCsv(FileBytes(install.dir() + QStringLiteral("/Html/综合查询2008-5-3.csv")));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(file->byteOrderMark);
+  EXPECT_EQ(
+      file->records,
+      (QList<QStringList>{{"序号", "网址", "PR", "网页快照", "世界排名", "百度收录", "谷歌收录",
+                           "雅虎收录", "百度反链", "谷歌反链", "雅虎反链", "查询日期"},
+                          {"1", "o'neil.com", "2", "3K 2008-5-1", "第99,000位", "12篇", "3篇",
+                           "4篇", "5篇", "6篇", "7篇", "2008-5-2"},
+                          {"2", "o'neil.com", "<script>x</script>", "a \"b\"\nc", "第1,000位",
+                           "1,200篇", "", "0篇", "0篇", "0篇", "0篇", "2008-5-3"}}));
+}
+
+TEST_F(OverviewHistoryTest, CsvExportThatCannotBeWrittenShowsTheErrorAndNoSuccess) {
+  showWindow();
+  ASSERT_TRUE(QDir(install.dir() + QStringLiteral("/Html")).removeRecursively());
+  messages->shown.clear();
+  window->sSpeedButton1->click();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("综合查询")));
 }

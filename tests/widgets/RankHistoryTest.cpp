@@ -15,9 +15,11 @@
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "ranking/ui/RankHistory.h"
+#include "tests/support/CsvReader.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ScratchInstall.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/unit/DatabaseFixture.h"
 
 using namespace tandor;
 using namespace tandor::testing;
@@ -585,4 +587,56 @@ TEST_F(RankHistoryTest, ExportWritesTheFilteredRowsSevenBaiduAndSixGoogleColumns
                         {"序号", "网站地址", "关键字", "谷歌排名", "排名页数", "查询日期"},
                         {"1", "www.abc.com", "SEO", "第3位", "第1页", "2008-5-1 10:00:00"},
                         {"2", "www.xyz.cn", "seo", "第5位", "第1页", "2008-5-3 23:30:00"}}));
+}
+
+TEST_F(RankHistoryTest, CsvExportHoldsBothGridsAsShownAndReadsBack) {
+  install.exec(QStringLiteral(
+      "INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, BaiPage, BaiduDate, SDate) VALUES "
+      "('a,b.com', 'o''brien', 'say \"hi\"' || char(13) || char(10) || 'line2', "
+      "'<script>x</script>', '--', '2008-05-05 10:00:00')"));
+  Clock::setFixed(QDateTime(QDate(2008, 5, 6), QTime(9, 0)));
+  filterByKeyword(QStringLiteral("o'brien"), false);
+  messages->shown.clear();
+  window->sSpeedButton2->click();
+  Clock::setFixed(std::nullopt);
+
+  ASSERT_EQ(messages->texts(),
+            QStringList{QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！")});
+  EXPECT_EQ(messages->shown[0].caption, QStringLiteral("提示"));
+  ASSERT_EQ(htmlFiles(), QStringList{QStringLiteral("关键字排名2008-5-6.csv")});
+  const std::optional<CsvFile> file =
+      ReadCsv(FileBytes(install.dir() + QStringLiteral("/Html/关键字排名2008-5-6.csv")));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(file->byteOrderMark);
+  EXPECT_EQ(file->records,
+            (QList<QStringList>{
+                {"搜索引擎", "序号", "网址", "关键字", "排名情况", "排名页数", "查询日期"},
+                {"百度", "1", "www.abc.com", "o'brien", "搜索排名为9(推广0 - 自然9)", "第1页",
+                 "2008-5-4 10:00:00"},
+                {"百度", "2", "a,b.com", "o'brien", "say \"hi\"\r\nline2", "<script>x</script>",
+                 "2008-5-5 10:00:00"},
+                {"谷歌", "1", "www.abc.com", "o'brien", "第7位", "第1页", "2008-5-4 8:00:00"}}));
+  // The grids' own columns stay as they were.
+  EXPECT_EQ(visibleTitles(window->dxDBGrid1),
+            (QStringList{"序号", "网址", "关键字", "排名情况", "排名页数", "查询日期"}));
+}
+
+TEST_F(RankHistoryTest, CsvExportWithOneGridEmptyKeepsTheOtherAndWithBothEmptyDoesNothing) {
+  filterByKeyword(QStringLiteral("seo工具"), false);
+  ASSERT_TRUE(googleKeys().isEmpty());
+  messages->shown.clear();
+  window->sSpeedButton2->click();
+  ASSERT_EQ(htmlFiles().size(), 1);
+  const std::optional<CsvFile> file =
+      ReadCsv(FileBytes(install.dir() + QStringLiteral("/Html/") + htmlFiles().first()));
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->records.size(), 2);
+  EXPECT_EQ(file->records[1].mid(0, 4), (QStringList{"百度", "1", "www.abc.com", "seo工具"}));
+
+  QFile::remove(install.dir() + QStringLiteral("/Html/") + htmlFiles().first());
+  filterByKeyword(QStringLiteral("nothing"), false);
+  messages->shown.clear();
+  window->sSpeedButton2->click();
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_TRUE(htmlFiles().isEmpty());
 }
