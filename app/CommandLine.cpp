@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHash>
-#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -215,7 +213,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
 
   void whenReady(SearchEngine engine, QObject* context, std::function<void()> go) override {
     const qint64 now = clock_.elapsed();
-    qint64& allowed = nextAllowed_[static_cast<int>(engine)];
+    qint64& allowed = nextAllowed_[engine == SearchEngine::Baidu ? 0 : 1];
     const qint64 at = std::max(now, allowed);
     allowed = at + pauseMs_;
     QTimer::singleShot(static_cast<int>(at - now), context, std::move(go));
@@ -328,7 +326,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
   int pauseMs_;
   int status_ = 0;
   QElapsedTimer clock_;
-  QHash<int, qint64> nextAllowed_;
+  qint64 nextAllowed_[2] = {0, 0};  // Baidu, Google: when each may be asked again
   QEventLoop loop_;
 };
 

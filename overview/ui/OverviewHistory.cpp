@@ -68,12 +68,10 @@ TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
                               18);
   dxDBGrid1->setGeometry(8, 96, 713, 415);
   // Beside the window's own buttons, on a line of their own above the grid's right end.
-  sSpeedButton1 = placeControl<QToolButton>(this, "sSpeedButton1", QRect(646, 68, 75, 24));
-  sSpeedButton1->setText(QStringLiteral("导出CSV"));
-  sSpeedButton1->setAutoRaise(true);
-  sSpeedButton2 = placeControl<QToolButton>(this, "sSpeedButton2", QRect(566, 68, 75, 24));
-  sSpeedButton2->setText(QStringLiteral("趋势图"));
-  sSpeedButton2->setAutoRaise(true);
+  sSpeedButton1 =
+      placeFlatButton(this, "sSpeedButton1", QStringLiteral("导出CSV"), QRect(646, 68, 75, 24));
+  sSpeedButton2 =
+      placeFlatButton(this, "sSpeedButton2", QStringLiteral("趋势图"), QRect(566, 68, 75, 24));
   PopupMenu1 = MakeDeleteMenu(this, QStringLiteral("数据操作"), QStringLiteral("清空所有记录"),
                               "N3", &N3, "N5", &N5);
   AttachDeleteMenu(dxDBGrid1, PopupMenu1);

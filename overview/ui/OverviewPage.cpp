@@ -19,6 +19,7 @@
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
 #include "platform/ui/AppWindows.h"
+#include "platform/ui/Controls.h"
 #include "ranking/RankRules.h"
 
 namespace tandor {
@@ -32,16 +33,6 @@ QLineEdit* edit(QWidget* parent, const char* name, const QRect& bounds, bool rea
   widget->setGeometry(bounds);
   widget->setReadOnly(readOnly);
   return widget;
-}
-
-QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& bounds) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(caption);
-  button->setAutoRaise(true);
-  button->setGeometry(bounds);
-  return button;
 }
 
 QGroupBox* group(QWidget* parent, const QString& title, const QRect& bounds) {
@@ -82,12 +73,12 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
   sBitBtn1->setGeometry(360, 42, 100, 52);
   sSpeedButton3 =
-      flatButton(this, "sSpeedButton3", QStringLiteral(" 数据对比"), QRect(470, 42, 115, 24));
+      placeFlatButton(this, "sSpeedButton3", QStringLiteral(" 数据对比"), QRect(470, 42, 115, 24));
   sSpeedButton3->setEnabled(false);
-  sSpeedButton2 =
-      flatButton(this, "sSpeedButton2", QStringLiteral(" 打开历史记录"), QRect(470, 70, 115, 24));
+  sSpeedButton2 = placeFlatButton(this, "sSpeedButton2", QStringLiteral(" 打开历史记录"),
+                                  QRect(470, 70, 115, 24));
   Label3 = placeLabel(this, QStringLiteral("友情提示：程序会自动保存您查询的结果。"),
-                 QRect(12, 102, 575, 20), true);
+                      QRect(12, 102, 575, 20), true);
   Label3->setObjectName(QStringLiteral("Label3"));
 
   // The six counts: a row of indexed pages and a row of inbound links, one column per engine.

@@ -3,6 +3,7 @@
 // caption, for most), named as the form's designer named it, at its bounds.
 #include <QRect>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 #include <utility>
 
@@ -14,6 +15,15 @@ Control* placeControl(QWidget* parent, const char* name, const QRect& bounds, Ar
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(bounds);
   return control;
+}
+
+// A flat button with its caption, raised only under the pointer.
+inline QToolButton* placeFlatButton(QWidget* parent, const char* name, const QString& caption,
+                                    const QRect& bounds) {
+  auto* button = placeControl<QToolButton>(parent, name, bounds);
+  button->setText(caption);
+  button->setAutoRaise(true);
+  return button;
 }
 
 }  // namespace tandor

@@ -7,6 +7,7 @@
 #include "data/SqlText.h"
 #include "data/ui/HistoryGrid.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Controls.h"
 #include "ranking/RankHistoryReport.h"
 #include "ranking/ui/RankTrendWindow.h"
 
@@ -38,16 +39,6 @@ QLabel* greyLabel(QWidget* parent, const QString& text, const QRect& bounds) {
   label->setGeometry(bounds);
   label->setEnabled(false);
   return label;
-}
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
-                         const QRect& bounds) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(caption);
-  button->setAutoRaise(true);
-  button->setGeometry(bounds);
-  return button;
 }
 
 void load(AdoQuery& results, const QString& sql, const QVariantList& values) {
@@ -131,12 +122,12 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   auto* hint = greyLabel(this, QStringLiteral("生成的HTML已放在根目录下的Html文件夹内"),
                          QRect(362, 104, 250, 24));
   hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  sSpeedButton1 =
-      speedButton(this, "sSpeedButton1", QStringLiteral("导出为HTML"), QRect(618, 103, 100, 24));
+  sSpeedButton1 = placeFlatButton(this, "sSpeedButton1", QStringLiteral("导出为HTML"),
+                                  QRect(618, 103, 100, 24));
   sSpeedButton3 =
-      speedButton(this, "sSpeedButton3", QStringLiteral("趋势图"), QRect(226, 103, 60, 24));
+      placeFlatButton(this, "sSpeedButton3", QStringLiteral("趋势图"), QRect(226, 103, 60, 24));
   sSpeedButton2 =
-      speedButton(this, "sSpeedButton2", QStringLiteral("导出CSV"), QRect(290, 103, 70, 24));
+      placeFlatButton(this, "sSpeedButton2", QStringLiteral("导出CSV"), QRect(290, 103, 70, 24));
 
   const QString deleteAll = QStringLiteral("清空所有数据");
   PopupMenu1 =

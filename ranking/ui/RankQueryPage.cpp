@@ -14,6 +14,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
 #include "platform/ui/AppWindows.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ReportList.h"
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankRules.h"
@@ -74,7 +75,8 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   sEdit1 = new QLineEdit(this);
   sEdit1->setObjectName(QStringLiteral("sEdit1"));
   sEdit1->setGeometry(112, 72, 200, 22);
-  placeLabel(this, QStringLiteral("说明：如多个关键字请用\" | \"分开"), QRect(318, 72, 272, 22), true);
+  placeLabel(this, QStringLiteral("说明：如多个关键字请用\" | \"分开"), QRect(318, 72, 272, 22),
+             true);
 
   CheckBox1 = new QCheckBox(QStringLiteral("百度"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -110,21 +112,15 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
   sBitBtn1->setGeometry(500, 40, 85, 26);
   placeLabel(this,
-        QStringLiteral(
-            "提示：一段时间内请勿频繁查询操作，否则会导致查询数据不准确或被搜索引擎蒙蔽IP。"),
-        QRect(12, 128, 575, 20), true);
+             QStringLiteral(
+                 "提示：一段时间内请勿频繁查询操作，否则会导致查询数据不准确或被搜索引擎蒙蔽IP。"),
+             QRect(12, 128, 575, 20), true);
 
-  sSpeedButton1 = new QToolButton(this);
-  sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-  sSpeedButton1->setText(QStringLiteral("保存查询结果"));
-  sSpeedButton1->setAutoRaise(true);
-  sSpeedButton1->setGeometry(380, 150, 100, 24);
+  sSpeedButton1 = placeFlatButton(this, "sSpeedButton1", QStringLiteral("保存查询结果"),
+                                  QRect(380, 150, 100, 24));
   sSpeedButton1->setEnabled(false);
-  sSpeedButton2 = new QToolButton(this);
-  sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-  sSpeedButton2->setText(QStringLiteral("查看历史查询"));
-  sSpeedButton2->setAutoRaise(true);
-  sSpeedButton2->setGeometry(485, 150, 100, 24);
+  sSpeedButton2 = placeFlatButton(this, "sSpeedButton2", QStringLiteral("查看历史查询"),
+                                  QRect(485, 150, 100, 24));
 
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
