@@ -59,9 +59,7 @@ int child(int argc, char** argv, const QByteArray& mode) {
   prepareWebEngine();
   QApplication app(argc, argv);
   FixtureWeb web;
-  if (!web.start()) return 2;
-  web.installAsProxy();
-  setFixtureWeb(&web);
+  if (!bench::startChildWeb(web)) return 2;
   servePages(web);
   if (mode == "--walk") return runWalk();
   QStringList addresses;

@@ -108,9 +108,7 @@ int child(int argc, char** argv, const QString& mode) {
   prepareWebEngine();
   QApplication app(argc, argv);
   FixtureWeb web;
-  if (!web.start()) return 2;
-  web.installAsProxy();
-  setFixtureWeb(&web);
+  if (!bench::startChildWeb(web)) return 2;
   for (int s = 1; s <= kSites; ++s) {
     for (const QString& keyword : keywordsOf(s)) serveTenResultPages(keyword, siteOf(s), 5);
   }

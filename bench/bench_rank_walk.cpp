@@ -99,9 +99,7 @@ int child(int argc, char** argv, const QByteArray& mode) {
   prepareWebEngine();
   QApplication app(argc, argv);
   FixtureWeb web;
-  if (!web.start()) return 2;
-  web.installAsProxy();
-  setFixtureWeb(&web);
+  if (!bench::startChildWeb(web)) return 2;
   if (mode == "--walk10" || mode == "--bare10") {
     servePages(QStringLiteral("walk"), 0);
     return mode == "--walk10" ? runWalkers({"walk"}, {1}, 10)

@@ -13,6 +13,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "platform/Gbk.h"
+#include "platform/MessageService.h"
 
 namespace tandor {
 namespace {
@@ -404,5 +405,15 @@ void PagePane::runScript(const QString& script) {
 }
 
 QString PagePane::currentUrl() const { return page_ ? page_->url().toString() : QString(); }
+
+PagePane* MakeQuietPane(QObject* owner, const QString& name, std::function<void()> onComplete) {
+  auto* pane = new PagePane(owner);
+  pane->setObjectName(name);
+  pane->setSilent(true);
+  pane->setRefuseNewWindows(true);
+  QObject::connect(pane, &PagePane::DocumentComplete, owner,
+                   [onComplete = std::move(onComplete)] { runCommand(onComplete); });
+  return pane;
+}
 
 }  // namespace tandor

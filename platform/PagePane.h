@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 class QWebEnginePage;
@@ -131,5 +132,9 @@ class PagePane : public QObject {
   quint64 serial_ = 0;  // one number per load, so a stale read is dropped
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };
+
+// A pane of owner, named as the form names it, that shows no dialog of its pages and opens no
+// window; each completion runs onComplete as a user command (an error ends that handler only).
+PagePane* MakeQuietPane(QObject* owner, const QString& name, std::function<void()> onComplete);
 
 }  // namespace tandor

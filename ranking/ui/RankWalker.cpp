@@ -70,16 +70,11 @@ void ClearWalkStatus(QLabel& status) {
 }
 
 TFm_Search::TFm_Search(QObject* owner)
-    : QObject(owner), WebBrowser1(new PagePane(this)), WebBrowser2(new PagePane(this)) {
-  for (PagePane* pane : {WebBrowser1, WebBrowser2}) {
-    pane->setSilent(true);
-    pane->setRefuseNewWindows(true);
-  }
-  connect(WebBrowser1, &PagePane::DocumentComplete, this,
-          [this] { runCommand([this] { WebBrowser1DocumentComplete(); }); });
-  connect(WebBrowser2, &PagePane::DocumentComplete, this,
-          [this] { runCommand([this] { WebBrowser2DocumentComplete(); }); });
-}
+    : QObject(owner),
+      WebBrowser1(MakeQuietPane(this, QStringLiteral("WebBrowser1"),
+                                [this] { WebBrowser1DocumentComplete(); })),
+      WebBrowser2(MakeQuietPane(this, QStringLiteral("WebBrowser2"),
+                                [this] { WebBrowser2DocumentComplete(); })) {}
 
 TFm_Search::~TFm_Search() = default;
 

@@ -1,5 +1,4 @@
 #include "tests/support/BenchSupport.h"
-#include "tests/support/ScratchInstall.h"
 
 #include <sqlite3.h>
 
@@ -22,9 +21,9 @@
 #include "platform/PagePane.h"
 #include "platform/WebEngineSetup.h"
 #include "tests/support/FixtureWeb.h"
-#include "tests/support/ScriptedMessages.h"
-#include "platform/PagePane.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScratchInstall.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace tandor::bench {
 namespace {
@@ -212,6 +211,13 @@ bool warmUpBrowser(testing::FixtureWeb& web) {
 
 }  // namespace
 
+bool startChildWeb(testing::FixtureWeb& web) {
+  if (!web.start()) return false;
+  web.installAsProxy();
+  testing::setFixtureWeb(&web);
+  return true;
+}
+
 int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild& run) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -221,9 +227,8 @@ int runPageChild(int argc, char** argv, const ServePages& serve, const RunChild&
   prepareWebEngine();
   QApplication app(argc, argv);
   testing::FixtureWeb web;
-  if (!web.start()) return 2;
+  if (!startChildWeb(web)) return 2;
   serve(web, answerTimes);
-  web.installAsProxy();
   testing::MessageScript messages;
   if (!warmUpBrowser(web)) return 3;
   return run(mode);

@@ -46,6 +46,10 @@ void printRatio(const char* name, double ours, double floor, const char* unit, c
 
 double median(QList<double> values);
 
+// Starts a child's fixture web and makes it the proxy of the process and its children and the
+// fixture web of the test helpers; false when it cannot listen.
+bool startChildWeb(testing::FixtureWeb& web);
+
 // Runs the event loop until the condition holds or the time is up; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
 // Runs the event loop for the given time, so that the sampler sees the settled process tree.

@@ -114,15 +114,11 @@ TFrame_duishoufenxi::TFrame_duishoufenxi(QWidget* owner) : ToolPage(owner) {
                                                &TFrame_duishoufenxi::WebBrowser5DocumentComplete,
                                                &TFrame_duishoufenxi::WebBrowser6DocumentComplete};
   for (size_t i = 0; i < panes_.size(); ++i) {
-    auto* pane = new PagePane(this);
-    pane->setObjectName(QStringLiteral("WebBrowser%1").arg(i + 1));
-    pane->setSilent(true);
-    pane->setRefuseNewWindows(true);
+    const auto handler = handlers[i];
+    PagePane* pane = MakeQuietPane(this, QStringLiteral("WebBrowser%1").arg(i + 1),
+                                   [this, handler] { (this->*handler)(); });
     *named[i] = pane;
     panes_[i] = pane;
-    const auto handler = handlers[i];
-    connect(pane, &PagePane::DocumentComplete, this,
-            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
   }
   connect(sBitBtn1, &QPushButton::clicked, this,
           [this] { runCommand([this] { sBitBtn1Click(); }); });

@@ -57,12 +57,8 @@ void TLookupPage::FrameResize() {
 
 PagePane* TLookupPage::addPane(int number, std::vector<QWidget*> fields,
                                const std::function<void()>& documentComplete) {
-  auto* pane = new PagePane(this);
-  pane->setObjectName(QStringLiteral("WebBrowser%1").arg(number));
-  pane->setSilent(true);
-  pane->setRefuseNewWindows(true);
-  connect(pane, &PagePane::DocumentComplete, this,
-          [documentComplete] { runCommand(documentComplete); });
+  PagePane* pane =
+      MakeQuietPane(this, QStringLiteral("WebBrowser%1").arg(number), documentComplete);
   lookups_.push_back({pane, std::move(fields), {}});
   return pane;
 }

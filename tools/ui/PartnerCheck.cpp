@@ -6,27 +6,19 @@
 #include "platform/AudioMute.h"
 #include "platform/FetchUrlText.h"
 #include "platform/Gbk.h"
-#include "platform/MessageService.h"
 #include "platform/PagePane.h"
 #include "tools/FriendLinkCheck.h"
 
 namespace tandor {
 TFrm_YOUCHA::TFrm_YOUCHA(QObject* owner)
     : QObject(owner),
-      WebBrowser1(new PagePane(this)),
-      WebBrowser2(new PagePane(this)),
-      WebBrowser3(new PagePane(this)) {
+      WebBrowser1(MakeQuietPane(this, QStringLiteral("WebBrowser1"),
+                                [this] { WebBrowser1DocumentComplete(); })),
+      WebBrowser2(MakeQuietPane(this, QStringLiteral("WebBrowser2"),
+                                [this] { WebBrowser2DocumentComplete(); })),
+      WebBrowser3(MakeQuietPane(this, QStringLiteral("WebBrowser3"),
+                                [this] { WebBrowser3DocumentComplete(); })) {
   MuteProcessAudio();
-  for (PagePane* pane : {WebBrowser1, WebBrowser2, WebBrowser3}) {
-    pane->setSilent(true);
-    pane->setRefuseNewWindows(true);
-  }
-  connect(WebBrowser1, &PagePane::DocumentComplete, this,
-          [this] { runCommand([this] { WebBrowser1DocumentComplete(); }); });
-  connect(WebBrowser2, &PagePane::DocumentComplete, this,
-          [this] { runCommand([this] { WebBrowser2DocumentComplete(); }); });
-  connect(WebBrowser3, &PagePane::DocumentComplete, this,
-          [this] { runCommand([this] { WebBrowser3DocumentComplete(); }); });
 }
 
 TFrm_YOUCHA::~TFrm_YOUCHA() = default;
