@@ -300,6 +300,11 @@ void PagePane::onLoadStarted() {
   if (ownLoadStarting_) {
     ownLoadStarting_ = false;
     sawOwnStart_ = true;
+    if (state_ == State::Reading) {
+      // What was being read was the end of the load that ours replaced.
+      ++serial_;
+      state_ = State::Loading;
+    }
     return;
   }
   // The page moves on by itself: a refresh, a script or a redirect of its own.
@@ -333,8 +338,11 @@ bool PagePane::countTopLevelRequest() {
 }
 
 void PagePane::onLoadFinished(bool ok) {
-  // Not ours: a load already reported or stopped, or the end of the load that ours replaced.
-  if (state_ != State::Loading || !sawOwnStart_) return;
+  // Not ours: a load already reported or stopped, or the failed end of the load that ours
+  // replaced. A successful end counts even when the engine announced no start of its own for
+  // our load (it may fold a new load into one that was still under way); should it be the
+  // replaced load after all, our start follows and the reads are taken again.
+  if (state_ != State::Loading || (!ok && !sawOwnStart_)) return;
   // The connection is free again whatever the reads do.
   leaveGate();
   if (!ok) {

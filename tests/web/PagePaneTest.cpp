@@ -281,3 +281,27 @@ TEST(PagePane, LocalFilesLoadOneAfterAnotherWithoutEnd) {
     EXPECT_EQ(loaded.pane.ReadBodyText(), "local");
   }
 }
+
+// A pane sent elsewhere while it still loads reports the new page, once, well within its limit.
+TEST(PagePane, NavigatingAwayFromALoadingPageReportsTheNewPage) {
+  FixtureResponse slow;
+  slow.body = "<html><body>old</body></html>";
+  slow.delayMs = 1500;
+  fixtureWeb().addPage("http://renav.test/slow", slow);
+  fixtureWeb().addPage("http://renav.test/fast", "<html><body>new</body></html>");
+  for (int delayMs : {0, 50, 300}) {
+    SCOPED_TRACE(delayMs);
+    LoadedPane loaded;
+    loaded.pane.setTimeLimit(8000);
+    loaded.pane.Navigate(QStringLiteral("http://renav.test/slow"));
+    pump(delayMs);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(loaded.load(QStringLiteral("http://renav.test/fast"), 10000));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(loaded.pane.loaded()) << loaded.pane.failureReason().toStdString();
+    EXPECT_EQ(loaded.pane.ReadBodyText(), "new");
+    pump(2000);  // the old answer arrives meanwhile
+    EXPECT_EQ(loaded.completions, 1);
+  }
+}
