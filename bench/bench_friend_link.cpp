@@ -159,6 +159,8 @@ int runBatch() {
 }
 
 int runBarePanes() {
+  // Started as warm as the batch, so that neither figure holds the engine's start.
+  warmUp();
   std::vector<std::unique_ptr<PagePane>> panes;
   int finished = 0;
   const QStringList addresses = partnerPages();

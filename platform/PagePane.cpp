@@ -1,6 +1,7 @@
 #include "platform/PagePane.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <utility>
 
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
@@ -76,31 +78,33 @@ const char* const kReadScript = R"JS(
 
 }  // namespace
 
-// The browser page with the pane's dialog and window rules.
+// The browser page with the pane's dialog and window rules. A page without a pane (one kept on the
+// shelf) shows nothing and opens nothing.
 class PaneWebPage final : public QWebEnginePage {
  public:
   PaneWebPage(QWebEngineProfile* profile, PagePane* pane)
       : QWebEnginePage(profile, pane), pane_(pane) {}
+  void bindPane(PagePane* pane) { pane_ = pane; }
 
  protected:
   void javaScriptAlert(const QUrl& origin, const QString& msg) override {
-    if (!pane_->silent()) QWebEnginePage::javaScriptAlert(origin, msg);
+    if (!silent()) QWebEnginePage::javaScriptAlert(origin, msg);
   }
   bool javaScriptConfirm(const QUrl& origin, const QString& msg) override {
-    return pane_->silent() ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
+    return silent() ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
   }
   bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
                         QString* result) override {
-    return pane_->silent() ? false
-                           : QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
+    return silent() ? false : QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
   }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                 const QString&) override {}
   QWebEnginePage* createWindow(WebWindowType type) override {
-    return pane_->refusesNewWindows() ? nullptr : QWebEnginePage::createWindow(type);
+    return !pane_ || pane_->refusesNewWindows() ? nullptr : QWebEnginePage::createWindow(type);
   }
 
  private:
+  bool silent() const { return !pane_ || pane_->silent(); }
   PagePane* pane_;
 };
 
@@ -161,6 +165,111 @@ class LoadGate {
   static inline QHash<QString, QList<PagePane*>> waiting_;
 };
 
+// Refuses every request of a page on the shelf: a page kept for later loads nothing by itself.
+class ShelfRequestBlocker final : public QWebEngineUrlRequestInterceptor {
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override { info.block(true); }
+};
+
+// Pages of released quiet panes, kept a moment for the next load of the same host. Tearing down a
+// browser page and its renderer costs the GUI thread several milliseconds and a process exit; a
+// released page handed to the next pane that loads from its host costs neither, and that pane's
+// load runs in a renderer that is already up. A page is shelved only after a load that was read
+// in full, and becomes available once its renderer has answered once more; it is frozen (none of
+// its scripts or timers run) and every request of it is refused while it waits. Pages nobody
+// takes are torn down a moment after the last page was shelved, and the oldest go first once
+// the shelf is full, so memory comes back shortly after a batch of loads has ended.
+class PageShelf {
+ public:
+  static constexpr int kCapacity = 2 * PagePane::kLoadsPerHost;
+  static constexpr int kShelfLifeMs = 1500;
+
+  static bool open() { return open_; }
+
+  static void put(PaneWebPage* page, const QString& host) {
+    // A process that ends without releasing its pages still lets go of the shelf before the
+    // browser profile goes (post routines run last registered, first run).
+    static const bool closesAtExit = [] {
+      qAddPostRoutine([] { close(); });
+      return true;
+    }();
+    (void)closesAtExit;
+    page->setParent(nullptr);
+    page->bindPane(nullptr);
+    page->setUrlRequestInterceptor(blocker());
+    shelf().append({page, host, false});
+    QPointer<PaneWebPage> guard(page);
+    page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                        [guard](const QVariant&) {
+                          if (!guard) return;
+                          for (Entry& entry : shelf()) {
+                            if (entry.page != guard) continue;
+                            entry.ready = true;
+                            guard->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+                          }
+                        });
+    while (shelf().size() > kCapacity) tearDown(shelf().takeFirst().page);
+    drainTimer()->start(kShelfLifeMs);
+  }
+
+  // A ready page last loaded from host, or null.
+  static PaneWebPage* take(const QString& host) {
+    QList<Entry>& entries = shelf();
+    for (int i = entries.size() - 1; i >= 0; --i) {
+      if (!entries[i].ready || entries[i].host != host || !entries[i].page) continue;
+      PaneWebPage* page = entries.takeAt(i).page;
+      page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+      return page;
+    }
+    return nullptr;
+  }
+
+  // Tears down every shelved page; after close() nothing more is shelved (process end).
+  static void clear(bool now) {
+    const QList<Entry> entries = std::exchange(shelf(), {});
+    for (const Entry& entry : entries) {
+      if (!entry.page) continue;
+      if (now) {
+        delete entry.page.data();
+      } else {
+        tearDown(entry.page);
+      }
+    }
+  }
+  static void close() {
+    open_ = false;
+    clear(true);
+  }
+
+ private:
+  struct Entry {
+    QPointer<PaneWebPage> page;
+    QString host;
+    bool ready;
+  };
+  static void tearDown(PaneWebPage* page) {
+    if (page) page->deleteLater();
+  }
+  static QList<Entry>& shelf() {
+    static QList<Entry> entries;
+    return entries;
+  }
+  static ShelfRequestBlocker* blocker() {
+    static auto* instance = new ShelfRequestBlocker;
+    return instance;
+  }
+  static QTimer* drainTimer() {
+    static QTimer* timer = [] {
+      auto* t = new QTimer(QCoreApplication::instance());
+      t->setSingleShot(true);
+      QObject::connect(t, &QTimer::timeout, [] { clear(false); });
+      return t;
+    }();
+    return timer;
+  }
+  static inline bool open_ = true;
+};
+
 void PagePane::setDefaultTimeLimit(int milliseconds) { defaultTimeLimitMs() = milliseconds; }
 
 int PagePane::defaultTimeLimit() { return defaultTimeLimitMs(); }
@@ -177,19 +286,41 @@ PagePane::~PagePane() {
   LoadGate::forget(this);
   leaveGate();
   // The page goes first so that no signal of it reaches a half-destroyed pane.
-  if (page_) {
-    disconnect(page_, nullptr, this, nullptr);
+  if (!page_) return;
+  disconnect(page_, nullptr, this, nullptr);
+  if (shelvesPage_ && state_ == State::Idle && pageSettled_ && !loadHost_.isEmpty() &&
+      PageShelf::open()) {
+    PageShelf::put(page_, loadHost_);
+  } else {
     delete page_;
   }
 }
 
 void PagePane::createPage() {
   page_ = new PaneWebPage(QWebEngineProfile::defaultProfile(), this);
+  pageUsed_ = false;
   // Panes are silent from the start; muting the process only makes that explicit for panes that
   // exist before it.
   page_->setAudioMuted(true);
   // Panes read pages, nobody looks at their icons: no request for them.
   page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  attachPage();
+}
+
+void PagePane::adoptShelvedPage() {
+  PaneWebPage* shelved = PageShelf::take(gateHost_);
+  if (!shelved) return;
+  PaneWebPage* fresh = page_;
+  disconnect(fresh, nullptr, this, nullptr);
+  page_ = shelved;
+  page_->setParent(this);
+  page_->bindPane(this);
+  attachPage();
+  emit pageReplaced(page_);
+  delete fresh;
+}
+
+void PagePane::attachPage() {
   if (!requestCounter_) requestCounter_ = new PaneRequestCounter(this);
   page_->setUrlRequestInterceptor(requestCounter_);
   connect(page_, &QWebEnginePage::loadStarted, this, &PagePane::onLoadStarted);
@@ -224,6 +355,7 @@ void PagePane::muteAll() {
 }
 
 void PagePane::releaseAllPages() {
+  PageShelf::close();
   for (PagePane* pane : livePanes()) {
     pane->stop();
     if (!pane->page_) continue;
@@ -269,6 +401,11 @@ void PagePane::Navigate(const QString& url) {
 }
 
 void PagePane::beginLoad() {
+  // A page that has never loaded anything is swapped for a shelved one of the same host.
+  if (shelvesPage_ && !pageUsed_ && !gateHost_.isEmpty()) adoptShelvedPage();
+  pageUsed_ = true;
+  pageSettled_ = false;
+  loadHost_ = gateHost_;
   state_ = State::Loading;
   ++serial_;
   timeLimitTimer_.start(timeLimitMs_);
@@ -297,6 +434,7 @@ void PagePane::stop() {
 }
 
 void PagePane::onLoadStarted() {
+  pageSettled_ = false;
   if (ownLoadStarting_) {
     ownLoadStarting_ = false;
     sawOwnStart_ = true;
@@ -398,6 +536,7 @@ void PagePane::takeReads() {
                          self->timeLimitTimer_.stop();
                          self->state_ = State::Idle;
                          self->loaded_ = true;
+                         self->pageSettled_ = true;
                          self->failureReason_.clear();
                          emit self->DocumentComplete(self);
                        });
@@ -419,6 +558,7 @@ PagePane* MakeQuietPane(QObject* owner, const QString& name, std::function<void(
   pane->setObjectName(name);
   pane->setSilent(true);
   pane->setRefuseNewWindows(true);
+  pane->setShelvesPage(true);
   QObject::connect(pane, &PagePane::DocumentComplete, owner,
                    [onComplete = std::move(onComplete)] { runCommand(onComplete); });
   return pane;

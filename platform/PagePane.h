@@ -42,6 +42,11 @@ class PagePane : public QObject {
   void setRefuseNewWindows(bool refuse);
   bool refusesNewWindows() const { return refuseNewWindows_; }
 
+  // Hands the browser page, when the pane goes after a load that was read, to the next pane of
+  // the same kind that loads from the same host, which saves both a page tear-down and a renderer
+  // start. For panes nobody looks at: the page a view shows must not change under it.
+  void setShelvesPage(bool shelves) { shelvesPage_ = shelves; }
+
   // A load that has not finished and been read this long after its request left the pane's queue
   // is stopped and reported complete as not loaded.
   void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
@@ -102,6 +107,8 @@ class PagePane : public QObject {
   friend class PaneRequestCounter;
 
   void createPage();
+  void attachPage();
+  void adoptShelvedPage();
   void discardPage();
   void beginLoad();
   void leaveGate();
@@ -129,7 +136,11 @@ class PagePane : public QObject {
   quint64 gateTicket_ = 0;        // turns handed out by the gate before a stop are void
   int topLevelRequests_ = 0;      // top-level requests of the page since the last Navigate
   PaneRequestCounter* requestCounter_ = nullptr;
-  quint64 serial_ = 0;  // one number per load, so a stale read is dropped
+  bool shelvesPage_ = false;
+  bool pageUsed_ = false;     // the page has been asked to load something
+  bool pageSettled_ = false;  // the page's last load was read and nothing has started since
+  QString loadHost_;          // the host of the page's last load
+  quint64 serial_ = 0;        // one number per load, so a stale read is dropped
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };
 

@@ -305,3 +305,112 @@ TEST(PagePane, NavigatingAwayFromALoadingPageReportsTheNewPage) {
     EXPECT_EQ(loaded.completions, 1);
   }
 }
+
+namespace {
+
+// A quiet pane with an owner of its own, so that the test can release it the way a walker or a
+// partner check releases its panes.
+struct QuietPane {
+  std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+  PagePane* pane;
+  int completions = 0;
+  QuietPane()
+      : pane(MakeQuietPane(owner.get(), QStringLiteral("pane"), [this] { ++completions; })) {}
+  bool load(const QString& url, int timeoutMs = 20000) {
+    const int before = completions;
+    pane->Navigate(url);
+    return waitUntil([&] { return completions > before; }, timeoutMs);
+  }
+};
+
+bool shelvedAndFrozen(const QPointer<QWebEnginePage>& page) {
+  return waitUntil(
+      [&] { return page && page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
+      5000);
+}
+
+}  // namespace
+
+// A released quiet pane's page waits, frozen, for the next quiet pane of its host, which loads
+// and reads in it as in a page of its own; a pane of another host gets a page of its own.
+TEST(PagePane, ReleasedPageServesTheNextQuietPaneOfItsHost) {
+  fixtureWeb().addPage("http://shelf.test/one", "<html><body>one</body></html>");
+  fixtureWeb().addPage("http://shelf.test/two",
+                       "<html><body>two<script>alert('x'); window.open('http://shelf.test/one');"
+                       "</script></body></html>");
+  fixtureWeb().addPage("http://other-shelf.test/three", "<html><body>three</body></html>");
+  QPointer<QWebEnginePage> shelved;
+  {
+    QuietPane first;
+    ASSERT_TRUE(first.load(QStringLiteral("http://shelf.test/one")));
+    shelved = first.pane->page();
+  }
+  ASSERT_TRUE(shelvedAndFrozen(shelved));
+
+  QuietPane otherHost;
+  ASSERT_TRUE(otherHost.load(QStringLiteral("http://other-shelf.test/three")));
+  EXPECT_NE(otherHost.pane->page(), shelved.data());
+
+  fixtureWeb().clearRequests();
+  QuietPane next;
+  QPointer<QWebEnginePage> replaced;
+  QObject::connect(next.pane, &PagePane::pageReplaced,
+                   [&](QWebEnginePage* page) { replaced = page; });
+  ASSERT_TRUE(next.load(QStringLiteral("http://shelf.test/two")));
+  EXPECT_EQ(next.pane->page(), shelved.data());
+  EXPECT_EQ(replaced.data(), shelved.data());
+  EXPECT_TRUE(next.pane->loaded()) << next.pane->failureReason().toStdString();
+  EXPECT_EQ(next.pane->ReadBodyText(), "two");
+  EXPECT_EQ(shelved->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+  pump(500);
+  // Still silent and refusing windows: the page asked for nothing but its own address.
+  EXPECT_EQ(fixtureWeb().requestsTo("shelf.test/"), QStringList{"shelf.test/two"});
+}
+
+// A shelved page runs no script and asks for nothing, and is torn down soon when nobody takes
+// it. Pages of panes that are not quiet, or whose last load failed, are never shelved.
+TEST(PagePane, ShelvedPagesLoadNothingAndGoSoonAndOnlyReadPagesAreShelved) {
+  fixtureWeb().addPage("http://shelf2.test/leaving",
+                       "<html><body>leaving<script>setTimeout(function () {"
+                       " location.href = 'http://shelf2.test/later'; }, 400);</script>"
+                       "</body></html>");
+  fixtureWeb().neverAnswer("http://shelf2.test/silent");
+  fixtureWeb().clearRequests();
+  QPointer<QWebEnginePage> shelved;
+  {
+    QuietPane leaving;
+    ASSERT_TRUE(leaving.load(QStringLiteral("http://shelf2.test/leaving")));
+    shelved = leaving.pane->page();
+  }
+  ASSERT_TRUE(shelved);
+  EXPECT_TRUE(waitUntil([&] { return !shelved; }, 6000));
+  EXPECT_TRUE(fixtureWeb().requestsTo("shelf2.test/later").isEmpty());
+
+  QPointer<QWebEnginePage> failed;
+  {
+    QuietPane notLoaded;
+    notLoaded.pane->setTimeLimit(1000);
+    ASSERT_TRUE(notLoaded.load(QStringLiteral("http://shelf2.test/silent")));
+    failed = notLoaded.pane->page();
+  }
+  EXPECT_FALSE(failed);
+
+  QPointer<QWebEnginePage> stopped;
+  {
+    QuietPane stoppedMidLoad;
+    ASSERT_TRUE(stoppedMidLoad.load(QStringLiteral("http://shelf2.test/leaving")));
+    stoppedMidLoad.pane->Navigate(QStringLiteral("http://shelf2.test/silent"));
+    pump(200);
+    stoppedMidLoad.pane->stop();
+    stopped = stoppedMidLoad.pane->page();
+  }
+  EXPECT_FALSE(stopped);
+
+  QPointer<QWebEnginePage> plain;
+  {
+    LoadedPane loaded;
+    ASSERT_TRUE(loaded.load(QStringLiteral("http://shelf2.test/leaving")));
+    plain = loaded.pane.page();
+  }
+  EXPECT_FALSE(plain);
+}
