@@ -2,6 +2,7 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -176,9 +177,10 @@ class ShelfRequestBlocker final : public QWebEngineUrlRequestInterceptor {
 // released page handed to the next pane that loads from its host costs neither, and that pane's
 // load runs in a renderer that is already up. A page is shelved only after a load that was read
 // in full, and becomes available once its renderer has answered once more; it is frozen (none of
-// its scripts or timers run) and every request of it is refused while it waits. Pages nobody
-// takes are torn down a moment after the last page was shelved, and the oldest go first once
-// the shelf is full, so memory comes back shortly after a batch of loads has ended.
+// its scripts or timers run) and every request of it is refused while it waits, and a page that
+// moves on by itself before it is frozen is torn down. A page nobody takes is torn down
+// kShelfLifeMs after it was shelved, or earlier when the shelf is full, so shelved pages hold
+// little memory for long.
 class PageShelf {
  public:
   static constexpr int kCapacity = 2 * PagePane::kLoadsPerHost;
@@ -197,48 +199,42 @@ class PageShelf {
     page->setParent(nullptr);
     page->bindPane(nullptr);
     page->setUrlRequestInterceptor(blocker());
-    shelf().append({page, host, false});
     QPointer<PaneWebPage> guard(page);
+    // A page that moves on by itself before it is frozen is in no state to be handed on.
+    const QMetaObject::Connection movedOn =
+        QObject::connect(page, &QWebEnginePage::loadStarted, page, [guard] { drop(guard); });
+    shelf().append({guard, host, false, clock().elapsed(), movedOn});
     page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
                         [guard](const QVariant&) {
-                          if (!guard) return;
-                          for (Entry& entry : shelf()) {
-                            if (entry.page != guard) continue;
-                            entry.ready = true;
-                            guard->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-                          }
+                          Entry* entry = find(guard);
+                          if (!entry) return;
+                          entry->ready = true;
+                          guard->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
                         });
-    while (shelf().size() > kCapacity) tearDown(shelf().takeFirst().page);
-    drainTimer()->start(kShelfLifeMs);
+    while (shelf().size() > kCapacity) tearDown(shelf().takeFirst());
+    expire();
   }
 
   // A ready page last loaded from host, or null.
   static PaneWebPage* take(const QString& host) {
     QList<Entry>& entries = shelf();
     for (int i = entries.size() - 1; i >= 0; --i) {
-      if (!entries[i].ready || entries[i].host != host || !entries[i].page) continue;
-      PaneWebPage* page = entries.takeAt(i).page;
-      page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-      return page;
+      const Entry& entry = entries[i];
+      if (!entry.ready || !entry.page || entry.host != host) continue;
+      if (entry.page->url().host().toLower() != host) continue;
+      const Entry taken = entries.takeAt(i);
+      QObject::disconnect(taken.movedOn);
+      taken.page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+      return taken.page;
     }
     return nullptr;
   }
 
-  // Tears down every shelved page; after close() nothing more is shelved (process end).
-  static void clear(bool now) {
-    const QList<Entry> entries = std::exchange(shelf(), {});
-    for (const Entry& entry : entries) {
-      if (!entry.page) continue;
-      if (now) {
-        delete entry.page.data();
-      } else {
-        tearDown(entry.page);
-      }
-    }
-  }
+  // Tears down every shelved page at once; nothing more is shelved after (process end).
   static void close() {
     open_ = false;
-    clear(true);
+    const QList<Entry> entries = std::exchange(shelf(), {});
+    for (const Entry& entry : entries) delete entry.page.data();
   }
 
  private:
@@ -246,23 +242,56 @@ class PageShelf {
     QPointer<PaneWebPage> page;
     QString host;
     bool ready;
+    qint64 shelvedAtMs;
+    QMetaObject::Connection movedOn;
   };
-  static void tearDown(PaneWebPage* page) {
-    if (page) page->deleteLater();
+  static Entry* find(const QPointer<PaneWebPage>& page) {
+    if (!page) return nullptr;
+    for (Entry& entry : shelf()) {
+      if (entry.page == page) return &entry;
+    }
+    return nullptr;
+  }
+  static void drop(const QPointer<PaneWebPage>& page) {
+    QList<Entry>& entries = shelf();
+    for (int i = 0; i < entries.size(); ++i) {
+      if (entries[i].page == page) return tearDown(entries.takeAt(i));
+    }
+  }
+  static void tearDown(const Entry& entry) {
+    QObject::disconnect(entry.movedOn);
+    if (entry.page) entry.page->deleteLater();
+  }
+  // Tears down the pages shelved kShelfLifeMs ago or earlier and sets the timer for the next.
+  static void expire() {
+    QList<Entry>& entries = shelf();
+    const qint64 now = clock().elapsed();
+    while (!entries.isEmpty() && now - entries.first().shelvedAtMs >= kShelfLifeMs)
+      tearDown(entries.takeFirst());
+    if (!entries.isEmpty())
+      expiryTimer()->start(int(entries.first().shelvedAtMs + kShelfLifeMs - now));
   }
   static QList<Entry>& shelf() {
     static QList<Entry> entries;
     return entries;
   }
+  static const QElapsedTimer& clock() {
+    static const QElapsedTimer timer = [] {
+      QElapsedTimer t;
+      t.start();
+      return t;
+    }();
+    return timer;
+  }
   static ShelfRequestBlocker* blocker() {
     static auto* instance = new ShelfRequestBlocker;
     return instance;
   }
-  static QTimer* drainTimer() {
+  static QTimer* expiryTimer() {
     static QTimer* timer = [] {
       auto* t = new QTimer(QCoreApplication::instance());
       t->setSingleShot(true);
-      QObject::connect(t, &QTimer::timeout, [] { clear(false); });
+      QObject::connect(t, &QTimer::timeout, [] { expire(); });
       return t;
     }();
     return timer;
@@ -307,17 +336,17 @@ void PagePane::createPage() {
   attachPage();
 }
 
-void PagePane::adoptShelvedPage() {
+bool PagePane::adoptShelvedPage() {
   PaneWebPage* shelved = PageShelf::take(gateHost_);
-  if (!shelved) return;
+  if (!shelved) return false;
   PaneWebPage* fresh = page_;
   disconnect(fresh, nullptr, this, nullptr);
   page_ = shelved;
   page_->setParent(this);
   page_->bindPane(this);
   attachPage();
-  emit pageReplaced(page_);
   delete fresh;
+  return true;
 }
 
 void PagePane::attachPage() {
@@ -402,7 +431,7 @@ void PagePane::Navigate(const QString& url) {
 
 void PagePane::beginLoad() {
   // A page that has never loaded anything is swapped for a shelved one of the same host.
-  if (shelvesPage_ && !pageUsed_ && !gateHost_.isEmpty()) adoptShelvedPage();
+  const bool adopted = shelvesPage_ && !pageUsed_ && !gateHost_.isEmpty() && adoptShelvedPage();
   pageUsed_ = true;
   pageSettled_ = false;
   loadHost_ = gateHost_;
@@ -412,6 +441,8 @@ void PagePane::beginLoad() {
   ownLoadStarting_ = true;
   sawOwnStart_ = false;
   page_->load(QUrl(pendingUrl_, QUrl::TolerantMode));
+  // Said last: a listener may stop or navigate the pane.
+  if (adopted) emit pageReplaced(page_);
 }
 
 void PagePane::leaveGate() {

@@ -87,8 +87,9 @@ class PagePane : public QObject {
   QString currentUrl() const;
   // True from Navigate until the load's outcome is reported (also while queued).
   bool loading() const { return state_ != State::Idle; }
-  // The browser page. A page whose renderer got stuck is replaced by a fresh one (pageReplaced
-  // says so), so a view around it must follow that signal.
+  // The browser page. A page whose renderer got stuck is replaced by a fresh one, and a pane that
+  // shelves pages may start its first load in a page another pane left (pageReplaced says so in
+  // both cases), so a view around it must follow that signal.
   QWebEnginePage* page() const;
 
   // Mutes every pane that exists now; panes made later are muted when they are made.
@@ -108,7 +109,7 @@ class PagePane : public QObject {
 
   void createPage();
   void attachPage();
-  void adoptShelvedPage();
+  bool adoptShelvedPage();
   void discardPage();
   void beginLoad();
   void leaveGate();
