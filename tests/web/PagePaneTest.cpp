@@ -1,11 +1,14 @@
 // The page pane through the real browser engine and the fixture web.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -106,6 +109,25 @@ TEST(PagePane, GbkPagesAndAddressesArriveIntact) {
   EXPECT_TRUE(fixtureWeb().requests().contains(QStringLiteral("pane.test/s?wd=关键词")));
 }
 
+namespace {
+
+// A view that opens every window a page asks for, as a browser would, and counts them.
+class WindowOpeningView : public QWebEngineView {
+ public:
+  int windowsAsked = 0;
+
+ protected:
+  QWebEngineView* createWindow(QWebEnginePage::WebWindowType) override {
+    ++windowsAsked;
+    auto* window = new QWebEngineView(this);
+    return window;
+  }
+};
+
+}  // namespace
+
+// Dialogs and new windows reach only a view around the page, so the pane is shown in one, as the
+// home page's pane is: a silent pane lets neither through; a pane that is not silent does.
 TEST(PagePane, SilentPaneShowsNoDialogAndOpensNoWindow) {
   fixtureWeb().addPage("http://pane.test/popups",
                        "<html><body><script>"
@@ -115,12 +137,33 @@ TEST(PagePane, SilentPaneShowsNoDialogAndOpensNoWindow) {
                        "document.body.setAttribute('data-result', 'c' + c);"
                        "</script></body></html>");
   fixtureWeb().addPage("http://pane.test/popup-window", "<html><body>window</body></html>");
-  LoadedPane loaded;
-  ASSERT_TRUE(loaded.load("http://pane.test/popups"));
-  // The script ran on past its dialogs: the confirm was answered at once, with "no".
-  EXPECT_TRUE(loaded.markupHas("data-result=cfalse")) << loaded.pane.ReadDocumentMarkup();
-  pump(300);
-  EXPECT_TRUE(fixtureWeb().requestsTo(QStringLiteral("pane.test/popup-window")).isEmpty());
+  for (bool silent : {true, false}) {
+    SCOPED_TRACE(silent);
+    LoadedPane loaded(silent);
+    WindowOpeningView view;
+    view.setPage(loaded.pane.page());
+    // Answers every dialog that does come up, and counts it.
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++dialogs;
+        modal->close();
+      }
+    });
+    closer.start(50);
+    ASSERT_TRUE(loaded.load("http://pane.test/popups"));
+    pump(300);
+    if (silent) {
+      // The script ran on past its dialogs: the confirm was answered at once, with "no".
+      EXPECT_TRUE(loaded.markupHas("data-result=cfalse")) << loaded.pane.ReadDocumentMarkup();
+      EXPECT_EQ(dialogs, 0);
+      EXPECT_EQ(view.windowsAsked, 0);
+    } else {
+      EXPECT_EQ(dialogs, 2);
+      EXPECT_EQ(view.windowsAsked, 1);
+    }
+  }
 }
 
 // Pages that try to hold a pane: each ends with the right outcome within its time limit plus a
