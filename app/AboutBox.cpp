@@ -3,9 +3,9 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "platform/ui/Icons.h"
 #include "platform/Desktop.h"
 #include "platform/Endpoints.h"
+#include "platform/ui/Icons.h"
 
 namespace tandor {
 

@@ -1,10 +1,11 @@
 #include "app/Automation.h"
 
+#include <unistd.h>
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QtGlobal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "app/MainForm.h"
 #include "platform/MessageService.h"
@@ -23,7 +24,9 @@ void automationEvent(const char* event, const QString& detail) {
 namespace {
 class PrintedMessages final : public MessageService {
  public:
-  void information(const QString& text, const QString&) override { automationEvent("message", text); }
+  void information(const QString& text, const QString&) override {
+    automationEvent("message", text);
+  }
   Answer question(const QString& text, const QString&, QuestionButtons buttons) override {
     automationEvent("question", text);
     return buttons == QuestionButtons::YesNo ? Answer::No : Answer::Cancel;

@@ -11,16 +11,16 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "overview/OverviewStore.h"
-#include "platform/ui/AppWindows.h"
 #include "app/FrameMain.h"
 #include "app/NavigationPanels.h"
 #include "data/DataModule.h"
 #include "data/DatabaseBackup.h"
+#include "overview/OverviewStore.h"
 #include "platform/AppPaths.h"
 #include "platform/Desktop.h"
 #include "platform/Endpoints.h"
 #include "platform/MessageService.h"
+#include "platform/ui/AppWindows.h"
 #include "platform/ui/FrameBar.h"
 #include "platform/ui/Icons.h"
 

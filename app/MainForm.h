@@ -9,7 +9,6 @@
 
 #include "platform/ui/ToolPage.h"
 
-
 class QMenu;
 class QPropertyAnimation;
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "platform/ui/Icons.h"
 #include "app/MainForm.h"
 #include "data/DatabaseBackup.h"
 #include "platform/MessageService.h"
+#include "platform/ui/Icons.h"
 
 namespace tandor {
 namespace {
@@ -33,14 +33,22 @@ TFramejibengongneng::TFramejibengongneng(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Framejibengongneng"));
   resize(171, 379);
   const QColor blue(0x15, 0x65, 0xc0);
-  sBitBtn8 = navButton(this, QStringLiteral("sBitBtn8"), 26, QStringLiteral("关键字排名查询"), blue);
-  sBitBtn1 = navButton(this, QStringLiteral("sBitBtn1"), 67, QStringLiteral("相关关键词查询"), blue);
-  sBitBtn3 = navButton(this, QStringLiteral("sBitBtn3"), 110, QStringLiteral("网站信息综合查询"), blue);
-  sBitBtn4 = navButton(this, QStringLiteral("sBitBtn4"), 153, QStringLiteral("友情链接批量检查"), blue);
-  sBitBtn5 = navButton(this, QStringLiteral("sBitBtn5"), 196, QStringLiteral("百度最近收录查询"), blue);
-  sBitBtn6 = navButton(this, QStringLiteral("sBitBtn6"), 240, QStringLiteral("模拟搜索引擎抓取"), blue);
-  sBitBtn2 = navButton(this, QStringLiteral("sBitBtn2"), 282, QStringLiteral("对手网站综合分析"), blue);
-  sBitBtn7 = navButton(this, QStringLiteral("sBitBtn7"), 326, QStringLiteral("网站关键词密度检测"), blue, 141);
+  sBitBtn8 =
+      navButton(this, QStringLiteral("sBitBtn8"), 26, QStringLiteral("关键字排名查询"), blue);
+  sBitBtn1 =
+      navButton(this, QStringLiteral("sBitBtn1"), 67, QStringLiteral("相关关键词查询"), blue);
+  sBitBtn3 =
+      navButton(this, QStringLiteral("sBitBtn3"), 110, QStringLiteral("网站信息综合查询"), blue);
+  sBitBtn4 =
+      navButton(this, QStringLiteral("sBitBtn4"), 153, QStringLiteral("友情链接批量检查"), blue);
+  sBitBtn5 =
+      navButton(this, QStringLiteral("sBitBtn5"), 196, QStringLiteral("百度最近收录查询"), blue);
+  sBitBtn6 =
+      navButton(this, QStringLiteral("sBitBtn6"), 240, QStringLiteral("模拟搜索引擎抓取"), blue);
+  sBitBtn2 =
+      navButton(this, QStringLiteral("sBitBtn2"), 282, QStringLiteral("对手网站综合分析"), blue);
+  sBitBtn7 = navButton(this, QStringLiteral("sBitBtn7"), 326, QStringLiteral("网站关键词密度检测"),
+                       blue, 141);
 
   onClick(sBitBtn8, [](TMainForm& f) { f.OpenRankPage(f.sSpeedButton4); });
   onClick(sBitBtn1, [](TMainForm& f) { f.OpenRelatedKeywordsPage(); });

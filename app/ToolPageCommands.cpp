@@ -13,9 +13,7 @@
 namespace tandor {
 
 void TMainForm::OpenRankPage(QToolButton* enable) { OpenToolPage<TFrame_guanjianzichaxun>(enable); }
-void TMainForm::OpenOverviewPage(QToolButton* enable) {
-  OpenToolPage<TFramezonghechaxun>(enable);
-}
+void TMainForm::OpenOverviewPage(QToolButton* enable) { OpenToolPage<TFramezonghechaxun>(enable); }
 void TMainForm::OpenRelatedKeywordsPage() { OpenToolPage<TFrame_BDzhishu>(); }
 void TMainForm::OpenFriendLinkPage() { OpenToolPage<TFrame_YoulianJianCe>(); }
 void TMainForm::OpenRecentIndexingPage() { OpenToolPage<TFrame_BaiDuZuiJinShouLu>(); }

@@ -192,6 +192,12 @@ void AdoQuery::Fail(const QSqlQuery& query) const {
   throw DatabaseError(DatabaseErrorText(query.lastError()));
 }
 
+void AdoQuery::Reopen(const QString& sql, const QVariantList& params) {
+  Close();
+  SetSQL(sql, params);
+  Open();
+}
+
 void AdoQuery::Open() {
   if (Active()) return;
   const QSqlDatabase db = Database();

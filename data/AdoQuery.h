@@ -103,7 +103,9 @@ class AdoQuery {
   QVariantList Params() const { return params_; }
   void Open();     // runs the SQL and stands on the first row
   void Requery();  // closes and opens again with the same SQL
-  int ExecSQL();   // runs the statement without keeping rows; gives the rows it changed
+  // Closes, sets the SQL with its values and opens: how a set is given a new query.
+  void Reopen(const QString& sql, const QVariantList& params = {});
+  int ExecSQL();  // runs the statement without keeping rows; gives the rows it changed
   bool Active() const { return state_ != State::Inactive; }
   State GetState() const { return state_; }
 

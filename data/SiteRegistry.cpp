@@ -7,9 +7,7 @@ namespace tandor {
 
 QStringList RegisteredSites() {
   AdoQuery& web = DM().ADOWeb;
-  web.Close();
-  web.SetSQL(QStringLiteral("select * from web_Info"));
-  web.Open();
+  web.Reopen(QStringLiteral("select * from web_Info"));
   QStringList addresses;
   for (web.First(); !web.Eof(); web.Next())
     addresses << web.FieldByName(QStringLiteral("Web_Url")).AsString();

@@ -5,9 +5,7 @@
 
 namespace tandor {
 void OpenOverviewDay(AdoQuery& query, const QString& site, const QDate& day) {
-  query.Close();
-  query.SetSQL(QStringLiteral("select * from zonghechaxun where web=? and  CDate =?"), {site, day});
-  query.Open();
+  query.Reopen(QStringLiteral("select * from zonghechaxun where web=? and  CDate =?"), {site, day});
 }
 
 void SaveOverviewRow(const QString& site, const PendingOverview& values, const QDate& day) {

@@ -35,7 +35,8 @@ constexpr std::array<Entry, static_cast<size_t>(Endpoint::Count)> kTable{{
 std::array<QString, kTable.size()>& hosts() {
   static std::array<QString, kTable.size()> value = [] {
     std::array<QString, kTable.size()> initial;
-    for (size_t i = 0; i < kTable.size(); ++i) initial[i] = QString::fromLatin1(kTable[i].defaultHost);
+    for (size_t i = 0; i < kTable.size(); ++i)
+      initial[i] = QString::fromLatin1(kTable[i].defaultHost);
     return initial;
   }();
   return value;
@@ -75,7 +76,8 @@ void Endpoints::load(const QString& iniPath) {
 void Endpoints::setHost(Endpoint endpoint, const QString& host) { hosts()[index(endpoint)] = host; }
 
 void Endpoints::resetDefaults() {
-  for (size_t i = 0; i < kTable.size(); ++i) hosts()[i] = QString::fromLatin1(kTable[i].defaultHost);
+  for (size_t i = 0; i < kTable.size(); ++i)
+    hosts()[i] = QString::fromLatin1(kTable[i].defaultHost);
 }
 
 }  // namespace tandor

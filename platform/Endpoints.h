@@ -7,21 +7,21 @@
 namespace tandor {
 
 enum class Endpoint {
-  BaiduSearch,         // Baidu web search result pages
-  GoogleSearch,        // Google web search, Chinese-language market (rank walker)
-  GoogleChinaSearch,   // Google's China web search (site overview counts)
-  YahooSiteExplorer,   // Yahoo China's site explorer
-  AlexaLookup,         // Alexa world rank lookup of a webmaster tool site
-  PageRankLookup,      // PageRank lookup of a whois tool site
-  WhoisLookup,         // whois lookup of a webmaster tool site
-  PartnerPageRank,     // PageRank lookup used by the friend-link check
-  LinkCheck,           // link-check service page of the friend-link check
-  KeywordIndex,        // keyword-index service
-  RecentIndexing,      // recent-indexing lookup page
-  KeywordDensity,      // keyword-density lookup page
-  SpiderView,          // spider-simulation lookup page
-  MakerSite,           // the maker's web site (news page, about box)
-  MakerForum,          // the maker's forum
+  BaiduSearch,        // Baidu web search result pages
+  GoogleSearch,       // Google web search, Chinese-language market (rank walker)
+  GoogleChinaSearch,  // Google's China web search (site overview counts)
+  YahooSiteExplorer,  // Yahoo China's site explorer
+  AlexaLookup,        // Alexa world rank lookup of a webmaster tool site
+  PageRankLookup,     // PageRank lookup of a whois tool site
+  WhoisLookup,        // whois lookup of a webmaster tool site
+  PartnerPageRank,    // PageRank lookup used by the friend-link check
+  LinkCheck,          // link-check service page of the friend-link check
+  KeywordIndex,       // keyword-index service
+  RecentIndexing,     // recent-indexing lookup page
+  KeywordDensity,     // keyword-density lookup page
+  SpiderView,         // spider-simulation lookup page
+  MakerSite,          // the maker's web site (news page, about box)
+  MakerForum,         // the maker's forum
   Count
 };
 

@@ -8,9 +8,7 @@ namespace {
 
 void AppendResultRows(AdoQuery& results, const QString& selectAll, const QList<RankResultRow>& rows,
                       const QStringList& columnFields, const QString& site, const QDateTime& now) {
-  results.Close();
-  results.SetSQL(selectAll);
-  results.Open();
+  results.Reopen(selectAll);
   for (const RankResultRow& row : rows) {
     results.Append();
     results.FieldByName(QStringLiteral("web")).SetAsString(site);
@@ -25,9 +23,7 @@ void AppendResultRows(AdoQuery& results, const QString& selectAll, const QList<R
 
 std::optional<RankSettings> LoadRankSettings(const QString& site) {
   AdoQuery& stored = DM().ADO_KeyWord;
-  stored.Close();
-  stored.SetSQL(QStringLiteral("select * from KeyWord_Info where Web=?"), {site});
-  stored.Open();
+  stored.Reopen(QStringLiteral("select * from KeyWord_Info where Web=?"), {site});
   if (stored.IsEmpty()) return std::nullopt;
   stored.First();
   RankSettings settings;
@@ -41,9 +37,7 @@ std::optional<RankSettings> LoadRankSettings(const QString& site) {
 
 void AppendRankSettings(const QString& site, const RankSettings& settings) {
   AdoQuery& stored = DM().ADO_KeyWord;
-  stored.Close();
-  stored.SetSQL(QStringLiteral("select * from KeyWord_Info"));
-  stored.Open();
+  stored.Reopen(QStringLiteral("select * from KeyWord_Info"));
   stored.Append();
   stored.FieldByName(QStringLiteral("web")).SetAsString(site);
   stored.FieldByName(QStringLiteral("KeyWord")).SetAsString(settings.keywords);

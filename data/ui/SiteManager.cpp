@@ -39,7 +39,8 @@ TFrm_WEB::TFrm_WEB(QWidget* parent) : QDialog(parent) {
   weburl = new QLineEdit(this);
   weburl->setObjectName(QStringLiteral("weburl"));
   weburl->setGeometry(362, 58, 180, 22);
-  Label1 = label(this, "Label1", QStringLiteral("域名前缀不需要加\"Http://\""), QRect(362, 84, 220, 18));
+  Label1 =
+      label(this, "Label1", QStringLiteral("域名前缀不需要加\"Http://\""), QRect(362, 84, 220, 18));
   Label1->setProperty("hint", true);
   Label1->setStyleSheet(QStringLiteral("color: gray;"));
   sBitBtn1 = new QPushButton(QStringLiteral("保存"), this);
@@ -70,8 +71,10 @@ TFrm_WEB::TFrm_WEB(QWidget* parent) : QDialog(parent) {
     });
   });
 
-  connect(sBitBtn1, &QPushButton::clicked, this, [this] { runCommand([this] { sBitBtn1Click(); }); });
-  connect(sBitBtn2, &QPushButton::clicked, this, [this] { runCommand([this] { sBitBtn2Click(); }); });
+  connect(sBitBtn1, &QPushButton::clicked, this,
+          [this] { runCommand([this] { sBitBtn1Click(); }); });
+  connect(sBitBtn2, &QPushButton::clicked, this,
+          [this] { runCommand([this] { sBitBtn2Click(); }); });
   FormCreate();
 }
 
@@ -94,9 +97,7 @@ void TFrm_WEB::listshuaxin() {
   const QSignalBlocker quiet(ListView1);
   ListView1->clear();
   AdoQuery& web = DM().ADOWeb;
-  web.Close();
-  web.SetSQL(QStringLiteral("select * from web_info"));
-  web.Open();
+  web.Reopen(QStringLiteral("select * from web_info"));
   const QIcon icon = tileIcon(QColor(0x15, 0x65, 0xc0), QStringLiteral("网"), 32);
   for (web.First(); !web.Eof(); web.Next()) {
     const QString name = web.FieldByName(QStringLiteral("Web_Name")).AsString();
@@ -111,9 +112,7 @@ void TFrm_WEB::del_listview() { tandor::del_listview(*ListView1); }
 
 bool TFrm_WEB::findSite(const QString& name) {
   AdoQuery& web = DM().ADOWeb;
-  web.Close();
-  web.SetSQL(QStringLiteral("select * from web_info where web_name=?"), {name});
-  web.Open();
+  web.Reopen(QStringLiteral("select * from web_info where web_name=?"), {name});
   return !web.IsEmpty();
 }
 

@@ -17,13 +17,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kAllRows = QStringLiteral("select * from zonghechaxun");
 
-void load(const QString& sql, const QVariantList& values) {
-  AdoQuery& overview = DM().ADOZongHe;
-  overview.Close();
-  overview.SetSQL(sql, values);
-  overview.Open();
-}
-
 }  // namespace
 
 TFrm_ZongHeXIanShi::TFrm_ZongHeXIanShi(QWidget* parent) : QDialog(parent) {
@@ -98,19 +91,19 @@ void TFrm_ZongHeXIanShi::showEvent(QShowEvent* event) {
 
 void TFrm_ZongHeXIanShi::FormShow() {
   addlist(*CWeb);
-  load(kAllRows, {});
+  DM().ADOZongHe.Reopen(kAllRows);
 }
 
 void TFrm_ZongHeXIanShi::sBitBtn1Click() {
   // The typed site is a bound value: an apostrophe is a character like any other.
-  load(kAllRows + QStringLiteral(" where web=?"), {CWeb->currentText()});
+  DM().ADOZongHe.Reopen(kAllRows + QStringLiteral(" where web=?"), {CWeb->currentText()});
   if (DM().ADOZongHe.IsEmpty()) {
     MessageService::instance().information(QStringLiteral("对不起，数据库中未找到该网站的记录！"),
                                            kCaption);
   }
 }
 
-void TFrm_ZongHeXIanShi::sBitBtn2Click() { load(kAllRows, {}); }
+void TFrm_ZongHeXIanShi::sBitBtn2Click() { DM().ADOZongHe.Reopen(kAllRows); }
 
 void TFrm_ZongHeXIanShi::sBitBtn3Click() {
   AdoQuery& overview = DM().ADOZongHe;

@@ -7,10 +7,10 @@
 namespace tandor {
 
 struct AppWindows {
-  QPointer<QDialog> aboutBox;          // TFrm_ABout
-  QPointer<QDialog> siteManager;       // TFrm_WEB
-  QPointer<QDialog> rankHistory;       // TFrm_KeyDuiBi
-  QPointer<QDialog> overviewHistory;   // TFrm_ZongHeXIanShi
+  QPointer<QDialog> aboutBox;         // TFrm_ABout
+  QPointer<QDialog> siteManager;      // TFrm_WEB
+  QPointer<QDialog> rankHistory;      // TFrm_KeyDuiBi
+  QPointer<QDialog> overviewHistory;  // TFrm_ZongHeXIanShi
 };
 
 AppWindows& appWindows();

@@ -41,12 +41,6 @@ QLabel* greyLabel(QWidget* parent, const QString& text, const QRect& bounds) {
   return label;
 }
 
-void load(AdoQuery& results, const QString& sql, const QVariantList& values) {
-  results.Close();
-  results.SetSQL(sql, values);
-  results.Open();
-}
-
 }  // namespace
 
 TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
@@ -156,8 +150,8 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
 }
 
 void TFrm_KeyDuiBi::FormCreate() {
-  load(DM().ADO_Key_Results, kBaiduAll, {});
-  load(DM().ADO_Key_GGResults, kGoogleAll, {});
+  DM().ADO_Key_Results.Reopen(kBaiduAll);
+  DM().ADO_Key_GGResults.Reopen(kGoogleAll);
 }
 
 void TFrm_KeyDuiBi::sCheckBox1Click() {
@@ -194,8 +188,8 @@ void TFrm_KeyDuiBi::sCheckBox3Click() {
 }
 
 void TFrm_KeyDuiBi::loadBoth(const QString& where, const QVariantList& values) {
-  load(DM().ADO_Key_Results, kBaiduAll + where, values);
-  load(DM().ADO_Key_GGResults, kGoogleAll + where, values);
+  DM().ADO_Key_Results.Reopen(kBaiduAll + where, values);
+  DM().ADO_Key_GGResults.Reopen(kGoogleAll + where, values);
 }
 
 QDate TFrm_KeyDuiBi::dateOf(const DateField& field) {

@@ -129,7 +129,8 @@ class FixtureWeb::Worker : public QObject {
     }
     const std::optional<FixtureResponse> found = state_->find(key);
     FixtureResponse response =
-        found ? *found : FixtureResponse{"<html><body>not found</body></html>", "text/html", 404, 0, false};
+        found ? *found
+              : FixtureResponse{"<html><body>not found</body></html>", "text/html", 404, 0, false};
     if (response.neverAnswer) return;  // the socket stays open until the client gives up
     if (response.hangUp) {
       socket->disconnectFromHost();

@@ -1,5 +1,7 @@
 #include "tests/support/ScratchInstall.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -7,7 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
-#include <sqlite3.h>
 #include <stdexcept>
 
 #include "data/DataModule.h"
@@ -19,7 +20,8 @@ namespace {
 void copyTree(const QString& from, const QString& to) {
   QDir source(from);
   QDir().mkpath(to);
-  for (const QString& name : source.entryList(QDir::Files)) QFile::copy(source.filePath(name), to + "/" + name);
+  for (const QString& name : source.entryList(QDir::Files))
+    QFile::copy(source.filePath(name), to + "/" + name);
   for (const QString& name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     copyTree(source.filePath(name), to + "/" + name);
 }
@@ -93,7 +95,8 @@ QString ScratchInstall::tableSql(const QString& table) const {
   QString sql;
   withConnection(databasePath(), [&](QSqlDatabase& db) {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("select sql from sqlite_master where type='table' and name=? collate nocase"));
+    query.prepare(QStringLiteral(
+        "select sql from sqlite_master where type='table' and name=? collate nocase"));
     query.addBindValue(table);
     if (query.exec() && query.next()) sql = query.value(0).toString();
   });

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-
 #include <QDir>
 #include <QToolButton>
 #include <QValidator>

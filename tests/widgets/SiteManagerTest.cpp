@@ -82,7 +82,8 @@ TEST_F(SiteManagerTest, SaveStoresTrimmedNameAndLowerCasedAddress) {
   EXPECT_EQ(dialog.focusWidget(), dialog.webname);
   EXPECT_EQ(dialog.ListView1->count(), 2);
   EXPECT_EQ(dialog.ListView1->item(0)->text(), QStringLiteral("My Site"));
-  EXPECT_EQ(dialog.ListView1->item(0)->data(TFrm_WEB::AddressRole).toString(), QStringLiteral("www.mysite.com"));
+  EXPECT_EQ(dialog.ListView1->item(0)->data(TFrm_WEB::AddressRole).toString(),
+            QStringLiteral("www.mysite.com"));
   EXPECT_TRUE(messages->shown.empty());
 }
 
@@ -199,8 +200,10 @@ TEST_F(SiteManagerTest, AfterARestoreTheManagerAndThePickersShowTheRestoredSites
 }
 
 TEST_F(SiteManagerTest, PickerListsEachAddressOnceAndKeepsTypedText) {
-  install.exec("insert into Web_Info (Web_Name, Web_Url) values ('a', 'www.same.com'), "
-               "('b', 'www.other.com'), ('c', 'www.same.com'), ('d', 'www.same.com'), ('e', 'WWW.SAME.COM')");
+  install.exec(
+      "insert into Web_Info (Web_Name, Web_Url) values ('a', 'www.same.com'), "
+      "('b', 'www.other.com'), ('c', 'www.same.com'), ('d', 'www.same.com'), ('e', "
+      "'WWW.SAME.COM')");
   QComboBox picker;
   preparePicker(picker);
   picker.setEditText("typed.example.com");

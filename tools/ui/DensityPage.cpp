@@ -17,8 +17,8 @@ TFrame_MiDuChaXun::TFrame_MiDuChaXun(QWidget* owner)
   Label1Icon->setObjectName(QStringLiteral("Label1Icon"));
   Label1Icon->setGeometry(12, 104, 16, 16);
   Label1Icon->setPixmap(tileIcon(QColor(0x90, 0x90, 0x90), QStringLiteral("i"), 16).pixmap(16));
-  Label1 =
-      placeLabel(this, QStringLiteral("网页关键词密度推荐在2%-8%之间"), QRect(32, 101, 400, 22), true);
+  Label1 = placeLabel(this, QStringLiteral("网页关键词密度推荐在2%-8%之间"),
+                      QRect(32, 101, 400, 22), true);
   Label1->setObjectName(QStringLiteral("Label1"));
 
   sGroupBox2->setGeometry(12, 130, 575, 290);
