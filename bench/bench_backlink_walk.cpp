@@ -2,15 +2,12 @@
 // one walk over 20 result pages of 50 entries each, time per result page (list built at the end
 // included) against a bare pane load of each page plus its markup read, measured in the same run.
 // Each run is a child process of its own.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
-#include <memory>
 
-#include "platform/PagePane.h"
-#include "platform/WebEngineSetup.h"
 #include "tests/support/BacklinkFixtures.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/FixtureWeb.h"
@@ -55,13 +52,8 @@ int runWalk() {
   return list->topLevelItemCount() == kPages * kBacklinksPerPage ? 0 : 1;
 }
 
-int child(int argc, char** argv, const QByteArray& mode) {
-  prepareWebEngine();
-  QApplication app(argc, argv);
-  FixtureWeb web;
-  if (!bench::startChildWeb(web)) return 2;
-  servePages(web);
-  if (mode == "--walk") return runWalk();
+int run(const QString& mode) {
+  if (mode == QLatin1String("--walk")) return runWalk();
   QStringList addresses;
   for (int i = 0; i < kPages; ++i)
     addresses << BacklinkPageAddress(kSite, kBacklinkFirstOffset + i * kBacklinksPerPage);
@@ -71,9 +63,9 @@ int child(int argc, char** argv, const QByteArray& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (argc > 1 && QByteArray(argv[1]).startsWith("--")) return child(argc, argv, argv[1]);
+  const int child = bench::runPageChild(
+      argc, argv, [](FixtureWeb& web, bool) { servePages(web); }, run);
+  if (child >= 0) return child;
   QCoreApplication app(argc, argv);
   QList<double> walk, bare;
   for (int i = 0; i < 3; ++i) {

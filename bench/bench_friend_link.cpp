@@ -5,20 +5,12 @@
 // Each configuration runs in a child process of its own so that memory figures do not mix.
 #include <unistd.h>
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 #include "platform/Gbk.h"
-#include "platform/PagePane.h"
-#include "platform/WebEngineSetup.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/FixtureWeb.h"
 #include "tests/support/GuiTestMain.h"
@@ -83,29 +75,7 @@ QStringList partnerPages() {
 qint64 ownTreePssKb() { return bench::processTreePssKb(getpid()); }
 
 // How many processes descend from this one (the browser engine's helpers and renderers).
-int helperProcesses() {
-  QHash<pid_t, pid_t> parentOf;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool isPid = false;
-    const pid_t pid = entry.toInt(&isPid);
-    if (!isPid) continue;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() > 1) parentOf.insert(pid, fields[1].toInt());
-  }
-  int count = 0;
-  for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
-    for (pid_t p = it.value(); p > 1; p = parentOf.value(p, 0)) {
-      if (p == getpid()) {
-        ++count;
-        break;
-      }
-    }
-  }
-  return count;
-}
+int helperProcesses() { return static_cast<int>(bench::processTree(getpid()).size()) - 1; }
 
 // Memory once the renderers of released panes have ended (at most ten seconds on; the engine
 // keeps its two zygote processes for good) and the page has handed back what they freed: the
@@ -120,24 +90,12 @@ qint64 settledPssKb() {
   return lowest;
 }
 
-// Lets the browser engine start and settle, with one page loaded and released, so that the
-// memory measured before the batch already holds the engine.
-void warmUp() {
-  auto pane = std::make_unique<PagePane>();
-  bool done = false;
-  QObject::connect(pane.get(), &PagePane::DocumentComplete, [&] { done = true; });
-  pane->Navigate(fromGbk(PartnerHomeRequest(toGbk(partner(1)))));
-  waitUntil([&] { return done; }, 60000);
-  pane.reset();
-}
-
 int runBatch() {
   ScratchInstall install;
   TFrame_YoulianJianCe page(nullptr);
   page.resize(595, 518);
   page.show();
   page.cweb->setEditText(kSite);
-  warmUp();
   const qint64 before = settledPssKb();
   QElapsedTimer timer;
   timer.start();
@@ -158,49 +116,16 @@ int runBatch() {
   return 0;
 }
 
-int runBarePanes() {
-  // Started as warm as the batch, so that neither figure holds the engine's start.
-  warmUp();
-  std::vector<std::unique_ptr<PagePane>> panes;
-  int finished = 0;
-  const QStringList addresses = partnerPages();
-  QElapsedTimer timer;
-  timer.start();
-  for (const QString& address : addresses) {
-    panes.push_back(std::make_unique<PagePane>());
-    PagePane* pane = panes.back().get();
-    QObject::connect(pane, &PagePane::DocumentComplete, pane, [pane, &finished] {
-      volatile size_t size = pane->ReadBodyMarkup().size();
-      (void)size;
-      ++finished;
-    });
-    pane->Navigate(address);
-  }
-  if (!waitUntil([&] { return finished == static_cast<int>(addresses.size()); }, 240000)) return 1;
-  bench::reportElapsed(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  return 0;
-}
-
-int child(int argc, char** argv, const QByteArray& mode) {
-  prepareWebEngine();
-  QApplication app(argc, argv);
-  FixtureWeb web;
-  if (!bench::startChildWeb(web)) return 2;
-  servePages(web);
-  return mode == "--batch30" ? runBatch() : runBarePanes();
-}
-
-double figure(const QString& output, const char* name) {
-  const QRegularExpression line(QStringLiteral("%1 ([0-9]+)").arg(QLatin1String(name)));
-  return line.match(output).captured(1).toDouble() / 1024.0;
+int run(const QString& mode) {
+  return mode == QLatin1String("--batch30") ? runBatch() : bench::barePanesChild(partnerPages(), 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (argc > 1 && QByteArray(argv[1]).startsWith("--")) return child(argc, argv, argv[1]);
+  const int child = bench::runPageChild(
+      argc, argv, [](FixtureWeb& web, bool) { servePages(web); }, run);
+  if (child >= 0) return child;
   QCoreApplication app(argc, argv);
   QList<double> wallOurs, wallBare, pssBefore, pssAfter;
   for (int i = 0; i < 3; ++i) {
@@ -208,8 +133,8 @@ int main(int argc, char** argv) {
     const bench::ChildRun floor = bench::runSelfOrExit({"--bare90"});
     wallOurs << ours.elapsedMs;
     wallBare << floor.elapsedMs;
-    pssBefore << figure(ours.output, "pss-before");
-    pssAfter << figure(ours.output, "pss-after");
+    pssBefore << bench::reportedFigure(ours.output, QStringLiteral("pss-before")) / 1024.0;
+    pssAfter << bench::reportedFigure(ours.output, QStringLiteral("pss-after")) / 1024.0;
   }
   bench::printRatio("30 partners, wall time", bench::median(wallOurs), bench::median(wallBare),
                     "ms", "<= 1.3");

@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
@@ -172,8 +171,7 @@ int main(int argc, char** argv) {
 
   QCoreApplication app(argc, argv);
   const bench::ChildRun run = bench::runSelfOrExit({QStringLiteral("--measure")});
-  static const QRegularExpression floorLine(QStringLiteral("floor ([0-9.]+)"));
-  const double floor = floorLine.match(run.output).captured(1).toDouble();
+  const double floor = bench::reportedFigure(run.output, QStringLiteral("floor"));
   bench::printRatio("related keywords query, 100 rows", run.elapsedMs, floor, "ms", "<= 1.3");
   return 0;
 }

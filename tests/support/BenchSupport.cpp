@@ -49,23 +49,37 @@ pid_t parentOf(const QString& pid) {
 
 }  // namespace
 
-qint64 processTreePssKb(pid_t root) {
+std::vector<pid_t> processTree(pid_t root) {
   std::multimap<pid_t, pid_t> children;
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     bool numeric = false;
     const pid_t pid = static_cast<pid_t>(entry.toInt(&numeric));
     if (numeric) children.emplace(parentOf(entry), pid);
   }
-  qint64 total = 0;
+  std::vector<pid_t> tree;
   std::vector<pid_t> pending{root};
   while (!pending.empty()) {
     const pid_t pid = pending.back();
     pending.pop_back();
-    total += pssOf(pid);
+    tree.push_back(pid);
     auto [from, to] = children.equal_range(pid);
     for (auto it = from; it != to; ++it) pending.push_back(it->second);
   }
+  return tree;
+}
+
+qint64 processTreePssKb(pid_t root) {
+  qint64 total = 0;
+  for (pid_t pid : processTree(root)) total += pssOf(pid);
   return total;
+}
+
+double reportedFigure(const QString& output, const QString& name) {
+  const QRegularExpression line(
+      QStringLiteral("^%1 ([0-9.]+)").arg(QRegularExpression::escape(name)),
+      QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = line.match(output);
+  return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 void silenceEngineLogging(QProcessEnvironment& environment) {
@@ -107,9 +121,7 @@ ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
     run.output += QStringLiteral("\n(child failed: exit code %1)\n").arg(child.exitCode());
     return run;
   }
-  static const QRegularExpression elapsed(QStringLiteral("elapsed ([0-9.]+)"));
-  const QRegularExpressionMatch match = elapsed.match(run.output);
-  if (match.hasMatch()) run.elapsedMs = match.captured(1).toDouble();
+  run.elapsedMs = reportedFigure(run.output, QStringLiteral("elapsed"));
   return run;
 }
 

@@ -17,6 +17,8 @@ class FixtureWeb;
 
 namespace tandor::bench {
 
+// A process and all its descendants (the root first).
+std::vector<pid_t> processTree(pid_t root);
 // PSS of a process and all its descendants, in kB.
 qint64 processTreePssKb(pid_t root);
 
@@ -40,6 +42,8 @@ ChildRun runSelfOrExit(const QStringList& arguments, int timeoutMs = 300000);
 
 // Writes the line the parent reads.
 void reportElapsed(double milliseconds);
+// The number on the child's output line "<name> <number>", or -1 when there is none.
+double reportedFigure(const QString& output, const QString& name);
 
 // Prints one figure as "<name>: ours <a> floor <b> ratio <a/b> (target ...)".
 void printRatio(const char* name, double ours, double floor, const char* unit, const char* target);
