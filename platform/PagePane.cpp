@@ -2,7 +2,7 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -188,7 +188,8 @@ class PageShelf {
 
   static bool open() { return open_; }
 
-  static void put(PaneWebPage* page, const QString& host) {
+  // Shelves the page of a released pane; a page that was not on a web host is torn down at once.
+  static void put(PaneWebPage* page) {
     // A process that ends without releasing its pages still lets go of the shelf before the
     // browser profile goes (post routines run last registered, first run).
     static const bool closesAtExit = [] {
@@ -196,6 +197,10 @@ class PageShelf {
       return true;
     }();
     (void)closesAtExit;
+    if (page->url().host().isEmpty()) {
+      delete page;
+      return;
+    }
     page->setParent(nullptr);
     page->bindPane(nullptr);
     page->setUrlRequestInterceptor(blocker());
@@ -203,25 +208,24 @@ class PageShelf {
     // A page that moves on by itself before it is frozen is in no state to be handed on.
     const QMetaObject::Connection movedOn =
         QObject::connect(page, &QWebEnginePage::loadStarted, page, [guard] { drop(guard); });
-    shelf().append({guard, host, false, clock().elapsed(), movedOn});
+    shelf().append({guard, false, QDeadlineTimer(kShelfLifeMs), movedOn});
     page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
                         [guard](const QVariant&) {
-                          Entry* entry = find(guard);
-                          if (!entry) return;
-                          entry->ready = true;
+                          const qsizetype i = indexOf(guard);
+                          if (i < 0) return;
+                          shelf()[i].ready = true;
                           guard->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
                         });
     while (shelf().size() > kCapacity) tearDown(shelf().takeFirst());
     expire();
   }
 
-  // A ready page last loaded from host, or null.
+  // A ready page whose document came from host, or null.
   static PaneWebPage* take(const QString& host) {
     QList<Entry>& entries = shelf();
-    for (int i = entries.size() - 1; i >= 0; --i) {
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
       const Entry& entry = entries[i];
-      if (!entry.ready || !entry.page || entry.host != host) continue;
-      if (entry.page->url().host().toLower() != host) continue;
+      if (!entry.ready || !entry.page || entry.page->url().host().toLower() != host) continue;
       const Entry taken = entries.takeAt(i);
       QObject::disconnect(taken.movedOn);
       taken.page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
@@ -240,23 +244,20 @@ class PageShelf {
  private:
   struct Entry {
     QPointer<PaneWebPage> page;
-    QString host;
     bool ready;
-    qint64 shelvedAtMs;
+    QDeadlineTimer expiry;
     QMetaObject::Connection movedOn;
   };
-  static Entry* find(const QPointer<PaneWebPage>& page) {
-    if (!page) return nullptr;
-    for (Entry& entry : shelf()) {
-      if (entry.page == page) return &entry;
+  static qsizetype indexOf(const QPointer<PaneWebPage>& page) {
+    const QList<Entry>& entries = shelf();
+    for (qsizetype i = 0; page && i < entries.size(); ++i) {
+      if (entries[i].page == page) return i;
     }
-    return nullptr;
+    return -1;
   }
   static void drop(const QPointer<PaneWebPage>& page) {
-    QList<Entry>& entries = shelf();
-    for (int i = 0; i < entries.size(); ++i) {
-      if (entries[i].page == page) return tearDown(entries.takeAt(i));
-    }
+    const qsizetype i = indexOf(page);
+    if (i >= 0) tearDown(shelf().takeAt(i));
   }
   static void tearDown(const Entry& entry) {
     QObject::disconnect(entry.movedOn);
@@ -265,23 +266,12 @@ class PageShelf {
   // Tears down the pages shelved kShelfLifeMs ago or earlier and sets the timer for the next.
   static void expire() {
     QList<Entry>& entries = shelf();
-    const qint64 now = clock().elapsed();
-    while (!entries.isEmpty() && now - entries.first().shelvedAtMs >= kShelfLifeMs)
-      tearDown(entries.takeFirst());
-    if (!entries.isEmpty())
-      expiryTimer()->start(int(entries.first().shelvedAtMs + kShelfLifeMs - now));
+    while (!entries.isEmpty() && entries.first().expiry.hasExpired()) tearDown(entries.takeFirst());
+    if (!entries.isEmpty()) expiryTimer()->start(entries.first().expiry.remainingTime());
   }
   static QList<Entry>& shelf() {
     static QList<Entry> entries;
     return entries;
-  }
-  static const QElapsedTimer& clock() {
-    static const QElapsedTimer timer = [] {
-      QElapsedTimer t;
-      t.start();
-      return t;
-    }();
-    return timer;
   }
   static ShelfRequestBlocker* blocker() {
     static auto* instance = new ShelfRequestBlocker;
@@ -317,9 +307,8 @@ PagePane::~PagePane() {
   // The page goes first so that no signal of it reaches a half-destroyed pane.
   if (!page_) return;
   disconnect(page_, nullptr, this, nullptr);
-  if (shelvesPage_ && state_ == State::Idle && pageSettled_ && !loadHost_.isEmpty() &&
-      PageShelf::open()) {
-    PageShelf::put(page_, loadHost_);
+  if (shelvesPage_ && state_ == State::Idle && pageSettled_ && PageShelf::open()) {
+    PageShelf::put(page_);
   } else {
     delete page_;
   }
@@ -434,7 +423,6 @@ void PagePane::beginLoad() {
   const bool adopted = shelvesPage_ && !pageUsed_ && !gateHost_.isEmpty() && adoptShelvedPage();
   pageUsed_ = true;
   pageSettled_ = false;
-  loadHost_ = gateHost_;
   state_ = State::Loading;
   ++serial_;
   timeLimitTimer_.start(timeLimitMs_);

@@ -140,7 +140,6 @@ class PagePane : public QObject {
   bool shelvesPage_ = false;
   bool pageUsed_ = false;     // the page has been asked to load something
   bool pageSettled_ = false;  // the page's last load was read and nothing has started since
-  QString loadHost_;          // the host of the page's last load
   quint64 serial_ = 0;        // one number per load, so a stale read is dropped
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };
