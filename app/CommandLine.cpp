@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <set>
 
@@ -33,8 +35,8 @@ namespace {
 
 const char* const kUsage =
     "Usage:\n"
-    "  tandor rank SITE [--keywords \"k1|k2\"] [--engines baidu,google] [--pages N]\n"
-    "  tandor rank --all [--keywords ...] [--engines ...] [--pages N]\n"
+    "  tandor rank SITE [--keywords \"k1|k2\"] [--engines baidu,google] [--pages N] [--retry N]\n"
+    "  tandor rank --all [--keywords ...] [--engines ...] [--pages N] [--retry N]\n"
     "  tandor overview SITE | --all\n"
     "  tandor sites\n"
     "Options:\n"
@@ -42,10 +44,12 @@ const char* const kUsage =
     "  --parallel N      walks at once (default 4)\n"
     "  --pause SECONDS   pause between two requests to the same search engine (default 2)\n"
     "  --timeout SECONDS time limit of each page load (default 30)\n"
+    "  --retry N         rounds of asking again for unanswered walks at the end (default 1)\n"
     "  --help            this text\n"
     "Rank and overview rows go to standard output, tab-separated with a header line; progress\n"
-    "and problems go to standard error. Exit status: 0 when every walk gave an answer, 1 when\n"
-    "some page could not be opened (those rows are reported, not saved), 2 for a usage error.\n";
+    "and problems go to standard error. Exit status: 0 when every walk and measure gave an\n"
+    "answer, 1 when some did not (a page that could not be opened, was not the page asked for,\n"
+    "or asked for verification; those rows are reported, not saved), 2 for a usage error.\n";
 
 void writeOut(const QString& line) {
   const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
@@ -86,6 +90,7 @@ struct Options {
   int parallel = 4;
   double pauseSeconds = 2;
   int timeoutSeconds = 30;
+  std::optional<int> retries;
   QString database;
   bool help = false;
 };
@@ -140,6 +145,10 @@ Options parse(const QStringList& args) {
       options.pauseSeconds = value().toDouble(&ok);
       if (!ok || options.pauseSeconds < 0)
         throw UsageError(QStringLiteral("--pause needs a number of seconds"));
+    } else if (arg == QLatin1String("--retry")) {
+      options.retries = wholeNumberOption(arg, value(), 0);
+      if (*options.retries > 10)
+        throw UsageError(QStringLiteral("--retry takes at most 10 rounds"));
     } else if (arg == QLatin1String("--timeout")) {
       options.timeoutSeconds = wholeNumberOption(arg, value(), 1);
     } else if (arg == QLatin1String("--database")) {
@@ -168,46 +177,54 @@ Options parse(const QStringList& args) {
     throw UsageError(options.command + QStringLiteral(" needs one SITE or --all"));
   }
   if (options.command != QLatin1String("rank") &&
-      (options.keywords || options.engines || options.pages))
-    throw UsageError(QStringLiteral("--keywords, --engines and --pages belong to rank"));
+      (options.keywords || options.engines || options.pages || options.retries))
+    throw UsageError(QStringLiteral("--keywords, --engines, --pages and --retry belong to rank"));
   return options;
 }
 
-// One site's rank query: its settings, its walks and the rows they gave.
+// One site's rank query: its settings and its walks.
 struct RankJob {
   QString site;
   RankSettings settings;
   int pageCount = 10;
-  int walksLeft = 0;
-  QList<RankResultRow> baidu, google;
-  QList<bool> baiduUnopened, googleUnopened;
+  std::vector<size_t> walks;  // indexes into the runner's walks, in the order of the settings
+  int walksLeft = 0;          // walks of the current round not ended yet
+  bool finished = false;
 };
 
-// Runs the walks of every job, a few at a time, reports each site's rows when its walks have
-// ended and saves them as the rank page's save does.
+// Runs the walks of every job, a few at a time, and reports and saves each site's rows, as the
+// rank page's save does, once its walks have ended for good: a walk that ended unanswered (its
+// page not opened or no result page) is walked once more at the end of the run, never for an
+// engine that asked for verification in this run.
 class RankRunner final : public QObject, public RankRequestPacer {
  public:
-  RankRunner(QList<RankJob> jobs, int parallel, int pauseMs)
-      : jobs_(std::move(jobs)), parallel_(parallel), pauseMs_(pauseMs) {
+  RankRunner(QList<RankJob> jobs, int parallel, int pauseMs, int retries)
+      : jobs_(std::move(jobs)), parallel_(parallel), pauseMs_(pauseMs), retriesLeft_(retries) {
     clock_.start();
     for (int j = 0; j < jobs_.size(); ++j) {
-      const RankJob& job = jobs_[j];
+      RankJob& job = jobs_[j];
       for (const QString& keyword : SplitKeywords(job.settings.keywords)) {
-        if (job.settings.baidu) walks_.push_back({j, keyword, SearchEngine::Baidu});
-        if (job.settings.google) walks_.push_back({j, keyword, SearchEngine::Google});
+        // A search for nothing is no result.
+        if (keyword.isEmpty()) continue;
+        for (SearchEngine engine : {SearchEngine::Baidu, SearchEngine::Google}) {
+          if (!(engine == SearchEngine::Baidu ? job.settings.baidu : job.settings.google)) continue;
+          job.walks.push_back(walks_.size());
+          queue_.push_back(walks_.size());
+          walks_.push_back({j, keyword, engine, {}, false});
+        }
       }
+      job.walksLeft = static_cast<int>(job.walks.size());
     }
-    for (const Walk& walk : walks_) ++jobs_[walk.job].walksLeft;
   }
 
-  // Returns 0, or 1 when some result page could not be opened or a save failed.
+  // Returns 0, or 1 when some walk ended unanswered or a save failed.
   int run() {
     writeOut(QStringLiteral("网站\t搜索引擎\t关键字\t排名\t页数\t百度快照"));
     for (int j = 0; j < jobs_.size(); ++j) {
       if (jobs_[j].walksLeft == 0) finishJob(j);
     }
     startWalks();
-    if (running_ > 0 || next_ < walks_.size()) loop_.exec();
+    if (running_ > 0 || !queue_.empty()) loop_.exec();
     return status_;
   }
 
@@ -224,34 +241,42 @@ class RankRunner final : public QObject, public RankRequestPacer {
     int job;
     QString keyword;
     SearchEngine engine;
+    RankResultRow row;  // the walk's row, once it has ended
+    bool unanswered = false;
   };
 
-  // What one walk reports, kept for its site.
+  // What one walk reports, kept with the walk.
   class WalkReport final : public RankWalkListener {
    public:
-    WalkReport(RankRunner& runner, int job) : runner_(runner), job_(job) {}
+    WalkReport(RankRunner& runner, size_t walk) : runner_(runner), walk_(walk) {}
     void walkStatus(SearchEngine, const QString& text, bool) override { status_ = text; }
-    void walkRow(SearchEngine engine, const QStringList& row, bool unopened) override {
-      runner_.addRow(job_, engine, row, unopened);
+    void walkRow(SearchEngine, const QStringList& row, bool unanswered) override {
+      runner_.walks_[walk_].row = row;
+      runner_.walks_[walk_].unanswered = unanswered;
     }
-    void walkEnded(TFm_Search& walker) override { runner_.walkEnded(job_, walker, status_); }
+    void walkEnded(TFm_Search&) override { runner_.walkEnded(walk_, status_); }
 
    private:
     RankRunner& runner_;
-    int job_;
+    size_t walk_;
     QString status_;
   };
 
   void startWalks() {
-    while (running_ < parallel_ && next_ < walks_.size()) {
-      const Walk& walk = walks_[next_++];
-      RankJob& job = jobs_[walk.job];
+    while (running_ < parallel_ && !queue_.empty()) {
+      const size_t index = queue_.front();
+      queue_.pop_front();
+      Walk& walk = walks_[index];
+      const RankJob& job = jobs_[walk.job];
+      walk.row.clear();
+      walk.unanswered = false;
       auto* walker = new TFm_Search();
       walker->Engine = static_cast<int>(walk.engine);
       walker->SiteAddress = job.site;
       walker->Keyword = walk.keyword;
       walker->PageCount = job.pageCount;
-      reports_.push_back(std::make_unique<WalkReport>(*this, walk.job));
+      walker->Verified = verified_;
+      reports_.push_back(std::make_unique<WalkReport>(*this, index));
       walker->Listener = reports_.back().get();
       if (pauseMs_ > 0) walker->Pacer = this;
       ++running_;
@@ -259,56 +284,79 @@ class RankRunner final : public QObject, public RankRequestPacer {
     }
   }
 
-  void addRow(int j, SearchEngine engine, const QStringList& row, bool unopened) {
-    RankJob& job = jobs_[j];
-    const bool baidu = engine == SearchEngine::Baidu;
-    QList<RankResultRow>& rows = baidu ? job.baidu : job.google;
-    QList<bool>& flags = baidu ? job.baiduUnopened : job.googleUnopened;
-    rows << row;
-    flags << unopened;
-    if (!baidu || unopened) return;
-    // Two walks of one keyword on Baidu give one row, as in the rank page's list.
-    const std::vector<size_t> later = LaterDuplicateIndexes<QString>(
-        static_cast<size_t>(rows.size()), [&](size_t i) { return rows[qsizetype(i)].value(0); });
-    for (auto it = later.rbegin(); it != later.rend(); ++it) {
-      rows.removeAt(qsizetype(*it));
-      flags.removeAt(qsizetype(*it));
-    }
+  // Whether an unanswered walk is to be walked again in the next round.
+  bool retried(const Walk& walk) const {
+    return walk.unanswered && retriesLeft_ > 0 && !verified_->asked(walk.engine);
   }
 
-  void walkEnded(int j, TFm_Search& walker, const QString& status) {
-    RankJob& job = jobs_[j];
-    writeErr(job.site + QLatin1Char('\t') +
-             (walker.Engine == 1 ? QStringLiteral("百度") : QStringLiteral("谷歌")) +
-             QLatin1Char('\t') + walker.Keyword + QLatin1Char('\t') + status);
+  void walkEnded(size_t index, const QString& status) {
+    const Walk& walk = walks_[index];
+    RankJob& job = jobs_[walk.job];
+    writeErr(
+        job.site + QLatin1Char('\t') +
+        (walk.engine == SearchEngine::Baidu ? QStringLiteral("百度") : QStringLiteral("谷歌")) +
+        QLatin1Char('\t') + walk.keyword + QLatin1Char('\t') + status);
     --running_;
-    if (--job.walksLeft == 0) finishJob(j);
+    if (--job.walksLeft == 0 && !std::any_of(job.walks.begin(), job.walks.end(),
+                                             [&](size_t w) { return retried(walks_[w]); }))
+      finishJob(walk.job);
     // The next walks start from the event loop, once this walker has finished its handler.
     QTimer::singleShot(0, this, [this] {
       startWalks();
-      if (running_ == 0 && next_ >= walks_.size()) loop_.quit();
+      if (running_ == 0 && queue_.empty()) nextRound();
     });
   }
 
+  // At the end of a round, the unanswered walks of every unfinished job go again, or the jobs
+  // end as they stand.
+  void nextRound() {
+    for (int j = 0; j < jobs_.size(); ++j) {
+      RankJob& job = jobs_[j];
+      if (job.finished) continue;
+      for (size_t w : job.walks) {
+        if (!retried(walks_[w])) continue;
+        queue_.push_back(w);
+        ++job.walksLeft;
+      }
+    }
+    --retriesLeft_;
+    if (!queue_.empty()) {
+      writeErr(QStringLiteral("重新查询未完成的 %1 项").arg(queue_.size()));
+      startWalks();
+      return;
+    }
+    for (int j = 0; j < jobs_.size(); ++j) {
+      if (!jobs_[j].finished) finishJob(j);
+    }
+    loop_.quit();
+  }
+
   void finishJob(int j) {
-    const RankJob& job = jobs_[j];
+    RankJob& job = jobs_[j];
+    job.finished = true;
     QList<RankResultRow> baidu, google;
-    auto report = [&](const QList<RankResultRow>& rows, const QList<bool>& unopened,
-                      const QString& engine, QList<RankResultRow>& saved) {
-      for (int i = 0; i < rows.size(); ++i) {
-        const RankResultRow& row = rows[i];
-        writeOut(
-            QStringList{job.site, engine, row.value(0), row.value(1), row.value(2), row.value(3)}
-                .join(QLatin1Char('\t')));
-        if (unopened[i]) {
+    for (SearchEngine engine : {SearchEngine::Baidu, SearchEngine::Google}) {
+      const bool isBaidu = engine == SearchEngine::Baidu;
+      QList<RankResultRow>& saved = isBaidu ? baidu : google;
+      for (size_t w : job.walks) {
+        const Walk& walk = walks_[w];
+        if (walk.engine != engine) continue;
+        // Two walks of one keyword on Baidu give one row, as in the rank page's list.
+        if (isBaidu && !walk.unanswered &&
+            std::any_of(saved.begin(), saved.end(),
+                        [&](const RankResultRow& row) { return row.value(0) == walk.keyword; }))
+          continue;
+        const RankResultRow& row = walk.row;
+        writeOut(QStringList{job.site, isBaidu ? QStringLiteral("百度") : QStringLiteral("谷歌"),
+                             row.value(0), row.value(1), row.value(2), row.value(3)}
+                     .join(QLatin1Char('\t')));
+        if (walk.unanswered) {
           status_ = 1;
         } else {
           saved << row;
         }
       }
-    };
-    report(job.baidu, job.baiduUnopened, QStringLiteral("百度"), baidu);
-    report(job.google, job.googleUnopened, QStringLiteral("谷歌"), google);
+    }
     try {
       SaveRankResults(job.site, job.settings, baidu, google, Clock::now());
     } catch (const std::exception& e) {
@@ -319,11 +367,13 @@ class RankRunner final : public QObject, public RankRequestPacer {
 
   QList<RankJob> jobs_;
   std::vector<Walk> walks_;
+  std::deque<size_t> queue_;  // walks waiting for their turn
   std::vector<std::unique_ptr<WalkReport>> reports_;
-  size_t next_ = 0;
+  std::shared_ptr<VerifiedEngines> verified_ = std::make_shared<VerifiedEngines>();
   int running_ = 0;
   int parallel_;
   int pauseMs_;
+  int retriesLeft_;
   int status_ = 0;
   QElapsedTimer clock_;
   qint64 nextAllowed_[2] = {0, 0};  // Baidu, Google: when each may be asked again
@@ -353,14 +403,15 @@ int runRank(const Options& options) {
       writeErr(site + QStringLiteral("\t页数范围不正确: ") + job.settings.endPage);
       continue;
     }
-    if (SplitKeywords(job.settings.keywords).isEmpty() ||
+    if (SplitKeywords(job.settings.keywords).join(QString()).isEmpty() ||
         (!job.settings.baidu && !job.settings.google)) {
       writeErr(site + QStringLiteral("\t没有查询设置（关键字或搜索引擎），跳过"));
       continue;
     }
     jobs << job;
   }
-  RankRunner runner(jobs, options.parallel, static_cast<int>(options.pauseSeconds * 1000));
+  RankRunner runner(jobs, options.parallel, static_cast<int>(options.pauseSeconds * 1000),
+                    options.retries.value_or(1));
   return runner.run();
 }
 
@@ -405,7 +456,10 @@ int runOverviewOf(const QString& site) {
   const bool saved = PendingOverviewValues().complete();
   writeErr(site + (saved ? QStringLiteral("\t已保存当天的综合查询记录")
                          : QStringLiteral("\t数据不全，未保存")));
-  return notLoaded || completed.size() < expected.size() ? 1 : 0;
+  // Anything unanswered (not opened, not the page asked for, a verification page) or left
+  // unsaved is no success.
+  return !saved || notLoaded || !page.everyPageAnswered() || completed.size() < expected.size() ? 1
+                                                                                                : 0;
 }
 
 int runOverview(const Options& options) {

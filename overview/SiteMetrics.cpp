@@ -100,11 +100,12 @@ QueryHost DeriveQueryHost(std::string_view site) {
 }
 
 std::string WorldRankRequest(std::string_view site) {
-  return Request(Endpoint::AlexaLookup, "/", "domain=" + DeriveQueryHost(site).queryHost);
+  return Request(Endpoint::AlexaLookup, "/",
+                 "domain=" + Endpoints::escapeValue(DeriveQueryHost(site).queryHost));
 }
 
 std::string BaiduSnapshotRequest(std::string_view site) {
-  return Request(Endpoint::BaiduSearch, "/s", Concat("wd=", site));
+  return Request(Endpoint::BaiduSearch, "/s", Concat("wd=", Endpoints::escapeValue(site)));
 }
 
 std::string PageRankRequest(std::string_view site) {
@@ -112,39 +113,43 @@ std::string PageRankRequest(std::string_view site) {
 }
 
 std::string PageRankRetryRequest(std::string_view site) {
-  return Request(Endpoint::PageRankLookup, Concat("/tw/tools/google-pagerank/", site));
+  return Request(Endpoint::PageRankLookup,
+                 Concat("/tw/tools/google-pagerank/", Endpoints::escapeValue(site)));
 }
 
 std::optional<std::string> CreationDateRequest(std::string_view site) {
   const QueryHost host = DeriveQueryHost(site);
   if (!host.whoisAllowed) return std::nullopt;
-  return Request(Endpoint::WhoisLookup, "/whois.asp", "domain=" + host.queryHost);
+  return Request(Endpoint::WhoisLookup, "/whois.asp",
+                 "domain=" + Endpoints::escapeValue(host.queryHost));
 }
 
 std::string BaiduSiteCountRequest(std::string_view site) {
-  return Request(Endpoint::BaiduSearch, "/s", Concat("wd=site%3A", site));
+  return Request(Endpoint::BaiduSearch, "/s", Concat("wd=site%3A", Endpoints::escapeValue(site)));
 }
 
 std::string BaiduDomainCountRequest(std::string_view site) {
-  return Request(Endpoint::BaiduSearch, "/s", Concat("wd=domain%3A", site));
+  return Request(Endpoint::BaiduSearch, "/s", Concat("wd=domain%3A", Endpoints::escapeValue(site)));
 }
 
 std::string GoogleSiteCountRequest(std::string_view site) {
   return Request(Endpoint::GoogleChinaSearch, "/search",
-                 Concat("hl=zh-CN&source=hp&q=site%3A", site, "&aq=f&oq="));
+                 Concat("hl=zh-CN&source=hp&q=site%3A", Endpoints::escapeValue(site), "&aq=f&oq="));
 }
 
 std::string YahooPageCountRequest(std::string_view site) {
-  return Request(Endpoint::YahooSiteExplorer, "/search", Concat("p=", site));
+  return Request(Endpoint::YahooSiteExplorer, "/search",
+                 Concat("p=", Endpoints::escapeValue(site)));
 }
 
 std::string GoogleLinkCountRequest(std::string_view site) {
   return Request(Endpoint::GoogleChinaSearch, "/search",
-                 Concat("hl=zh-CN&source=hp&q=link%3A", site));
+                 Concat("hl=zh-CN&source=hp&q=link%3A", Endpoints::escapeValue(site)));
 }
 
 std::string YahooLinkCountRequest(std::string_view site) {
-  return Request(Endpoint::YahooSiteExplorer, "/search", Concat("p=", site, "&bwm=i"));
+  return Request(Endpoint::YahooSiteExplorer, "/search",
+                 Concat("p=", Endpoints::escapeValue(site), "&bwm=i"));
 }
 
 MetricValue ExtractWorldRank(std::string_view bodyText) {

@@ -63,6 +63,39 @@ std::string Endpoints::urlGbk(Endpoint endpoint, const std::string& pathGbk,
   return address;
 }
 
+std::string Endpoints::escapeValue(std::string_view gbkText) {
+  std::string escaped;
+  escaped.reserve(gbkText.size());
+  for (const char c : gbkText) {
+    switch (c) {
+      case '%':
+        escaped += "%25";
+        break;
+      case '#':
+        escaped += "%23";
+        break;
+      case '&':
+        escaped += "%26";
+        break;
+      case '+':
+        escaped += "%2B";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+QString Endpoints::escapeValue(const QString& text) {
+  // "%" first, so the escapes made here are not escaped again.
+  return QString(text)
+      .replace(QLatin1Char('%'), QLatin1String("%25"))
+      .replace(QLatin1Char('#'), QLatin1String("%23"))
+      .replace(QLatin1Char('&'), QLatin1String("%26"))
+      .replace(QLatin1Char('+'), QLatin1String("%2B"));
+}
+
 void Endpoints::load(const QString& iniPath) {
   if (!QFile::exists(iniPath)) return;
   QSettings ini(iniPath, QSettings::IniFormat);

@@ -3,6 +3,7 @@
 // endpoints.ini beside the executable overrides any of them ([hosts] section, key = host).
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace tandor {
 
@@ -36,6 +37,12 @@ class Endpoints {
   // The same address as GBK page text, for the walkers that build addresses from page text.
   static std::string urlGbk(Endpoint endpoint, const std::string& pathGbk,
                             const std::string& queryGbk = {});
+
+  // A typed text (a keyword, a site) as one value of an address: the characters that would
+  // change the address's meaning ("%", "#", "&", "+") are percent-encoded, everything else stays
+  // as typed, so the query sent is the query typed.
+  static std::string escapeValue(std::string_view gbkText);
+  static QString escapeValue(const QString& text);
 
   // Reads overrides from the given ini file (missing file: defaults stay). Called at start-up
   // with the file beside the executable; tests point it elsewhere.

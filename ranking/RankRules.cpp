@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "pages/PageRecognition.h"
 #include "pages/TextHelpers.h"
 #include "platform/Endpoints.h"
 #include "platform/Gbk.h"
@@ -56,14 +57,15 @@ std::string pageText(int pageIndex) {
 }  // namespace
 
 std::string BaiduResultAddress(const std::string& keyword, int pageIndex) {
-  return Endpoints::urlGbk(Endpoint::BaiduSearch, "/s",
-                           "wd=" + keyword + "&pn=" + std::to_string(10 * pageIndex));
+  return Endpoints::urlGbk(
+      Endpoint::BaiduSearch, "/s",
+      "wd=" + Endpoints::escapeValue(keyword) + "&pn=" + std::to_string(10 * pageIndex));
 }
 
 std::string GoogleResultAddress(const std::string& keyword, int pageIndex) {
-  return Endpoints::urlGbk(
-      Endpoint::GoogleSearch, "/search",
-      "hl=zh-CN&newwindow=1&q=" + keyword + "&start=" + std::to_string(10 * pageIndex) + "&sa=N");
+  return Endpoints::urlGbk(Endpoint::GoogleSearch, "/search",
+                           "hl=zh-CN&newwindow=1&q=" + Endpoints::escapeValue(keyword) +
+                               "&start=" + std::to_string(10 * pageIndex) + "&sa=N");
 }
 
 std::string ResultAddress(SearchEngine engine, const std::string& keyword, int pageIndex) {
@@ -145,9 +147,18 @@ std::string UnopenedPageText(int pageIndex) {
   return gbk("第") + std::to_string(pageIndex + 1) + gbk("页无法打开");
 }
 
-std::string UnfinishedWalkText(SearchEngine engine, int pageIndex) {
+std::string ForeignPageText(int pageIndex) {
+  return gbk("第") + std::to_string(pageIndex + 1) + gbk("页不是搜索结果页");
+}
+
+std::string VerificationText(SearchEngine engine) {
+  return toGbk(VerdictText(engine == SearchEngine::Baidu ? PageFamily::Baidu : PageFamily::Google,
+                           PageVerdict::Verification));
+}
+
+std::string UnfinishedWalkText(SearchEngine engine, const std::string& why) {
   return gbk(engine == SearchEngine::Baidu ? "百度关键字查询未完成：" : "谷歌关键字查询未完成：") +
-         UnopenedPageText(pageIndex) + gbk("！");
+         why + gbk("！");
 }
 
 }  // namespace tandor

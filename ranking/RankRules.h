@@ -37,7 +37,26 @@ std::string BaiduNotFoundText(int pageCount);  // 在1-<n>页中未查询到结�
 std::string ProgressText(int pageIndex);       // 正在查询第 <n> 页
 // A result page that could not be opened, named by its number (page index + 1).
 std::string UnopenedPageText(int pageIndex);  // 第<n>页无法打开
-// The status line of a walk that ended on such a page.
-std::string UnfinishedWalkText(SearchEngine engine, int pageIndex);
+// A result page that loaded but is not a result page of the engine (an error page, an empty body,
+// another site's page).
+std::string ForeignPageText(int pageIndex);  // 第<n>页不是搜索结果页
+// The row text of a walk that met the engine's verification page, or that was not started
+// because the engine had asked for verification earlier in the same query.
+std::string VerificationText(SearchEngine engine);  // 百度要求安全验证 / 谷歌要求人机验证
+// The status line of a walk that ended unanswered, with the row text saying why.
+std::string UnfinishedWalkText(SearchEngine engine, const std::string& why);
+
+// The engines that asked for verification during one query (or one command-line run): none of
+// them is asked anything more until the next query, since asking again is what gets an address
+// blocked. Shared by every walk of the query.
+class VerifiedEngines {
+ public:
+  bool asked(SearchEngine engine) const { return asked_[index(engine)]; }
+  void mark(SearchEngine engine) { asked_[index(engine)] = true; }
+
+ private:
+  static int index(SearchEngine engine) { return engine == SearchEngine::Baidu ? 0 : 1; }
+  bool asked_[2] = {false, false};
+};
 
 }  // namespace tandor

@@ -36,7 +36,7 @@ const Texts& T() {
 
 std::string BacklinkResultRequest(std::string_view site, int offset) {
   std::string query = "p=";
-  query.append(site).append("&bwm=i&b=").append(std::to_string(offset));
+  query.append(Endpoints::escapeValue(site)).append("&bwm=i&b=").append(std::to_string(offset));
   return Endpoints::urlGbk(Endpoint::YahooSiteExplorer, "/search", query);
 }
 

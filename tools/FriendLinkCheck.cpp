@@ -23,7 +23,8 @@ std::string Concat(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string LinkCheckRequest(std::string_view site) {
-  return Endpoints::urlGbk(Endpoint::LinkCheck, "/", Concat(Concat("weburl=", site), "&links="));
+  return Endpoints::urlGbk(Endpoint::LinkCheck, "/",
+                           Concat(Concat("weburl=", Endpoints::escapeValue(site)), "&links="));
 }
 
 std::string PartnerCountRequest(std::string_view partner) { return BaiduSiteCountRequest(partner); }
@@ -33,7 +34,8 @@ std::string PartnerSnapshotRequest(std::string_view partner) {
 }
 
 std::string PartnerPageRankRequest(std::string_view partner) {
-  return Endpoints::urlGbk(Endpoint::PartnerPageRank, "/index.php", Concat("url=", partner));
+  return Endpoints::urlGbk(Endpoint::PartnerPageRank, "/index.php",
+                           Concat("url=", Endpoints::escapeValue(partner)));
 }
 
 std::string PartnerHomeRequest(std::string_view partner) { return Concat("http://", partner); }

@@ -59,26 +59,28 @@ std::vector<LookupRequest> RecentIndexingLookups(const QString& site) {
   std::vector<LookupRequest> lookups;
   for (int period : kIndexingPeriods) {
     lookups.push_back(
-        {Endpoints::url(
-             Endpoint::RecentIndexing, QStringLiteral("/baidu/Details.aspx"),
-             QStringLiteral("wd=") + site + QStringLiteral("&lm=") + QString::number(period)),
-         {count}});
+        {Endpoints::url(Endpoint::RecentIndexing, QStringLiteral("/baidu/Details.aspx"),
+                        QStringLiteral("wd=") + Endpoints::escapeValue(site) +
+                            QStringLiteral("&lm=") + QString::number(period)),
+         {count},
+         PageKind::RecentIndexing});
   }
   return lookups;
 }
 
 LookupRequest KeywordDensityLookup(const QString& site, const QString& keyword) {
   return {Endpoints::url(Endpoint::KeywordDensity, QStringLiteral("/keywordsdensity.asp"),
-                         QStringLiteral("weburl=") + site + QStringLiteral("&keywords=") + keyword +
+                         QStringLiteral("weburl=") + Endpoints::escapeValue(site) +
+                             QStringLiteral("&keywords=") + Endpoints::escapeValue(keyword) +
                              QStringLiteral("&pagecode=")),
-          CutsOf(kDensityMarkers)};
+          CutsOf(kDensityMarkers), PageKind::KeywordDensity};
 }
 
 LookupRequest SpiderViewLookup(const QString& site, const QString& encoding) {
-  return {
-      Endpoints::url(Endpoint::SpiderView, QStringLiteral("/robots.asp"),
-                     QStringLiteral("weburl=") + site + QStringLiteral("&pagecode=") + encoding),
-      CutsOf(kSpiderMarkers)};
+  return {Endpoints::url(Endpoint::SpiderView, QStringLiteral("/robots.asp"),
+                         QStringLiteral("weburl=") + Endpoints::escapeValue(site) +
+                             QStringLiteral("&pagecode=") + encoding),
+          CutsOf(kSpiderMarkers), PageKind::SpiderView};
 }
 
 }  // namespace tandor

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/PageRecognition.h"
+
 namespace tandor {
 
 // How one field's value is cut out of a page's text. Markers and suffix are GBK.
@@ -21,6 +23,7 @@ struct FieldCut {
 struct LookupRequest {
   QString address;
   std::vector<FieldCut> cuts;
+  PageKind kind;  // how the page is recognised before it is cut
 };
 
 // CopyBetweenMarkers(text, start, end), trimmed, followed by the suffix. Absent markers give what

@@ -6,12 +6,14 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "data/ui/SitePicker.h"
 #include "overview/OverviewRankRules.h"
 #include "overview/OverviewStore.h"
 #include "overview/SiteMetrics.h"
 #include "overview/ui/ComparisonDialog.h"
+#include "pages/PageRecognition.h"
 #include "pages/TextHelpers.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/AppWindows.h"
 #include "platform/ui/Controls.h"
 #include "ranking/RankRules.h"
+#include "ranking/ui/RankWalker.h"
 
 namespace tandor {
 namespace {
@@ -212,6 +215,7 @@ void TFramezonghechaxun::sBitBtn1Click() {
   }
   const QString site = CWeb->currentText();
   const std::string siteGbk = toGbk(site);
+  unanswered_.clear();
   shouluchaxun();
   for (QLineEdit* waiting : {sEdit2, sEdit1, sEdit3}) waiting->setText(QStringLiteral("查询中..."));
 
@@ -303,32 +307,49 @@ void TFramezonghechaxun::sWebLabel1Click() {
   pumpMessages();
 }
 
-bool TFramezonghechaxun::paneLoaded(PagePane* pane, QLineEdit* field,
-                                    QString PendingOverview::*value) {
-  if (pane->loaded()) return true;
-  if (field) field->setText(PagePane::notOpenedText());
+bool TFramezonghechaxun::paneAnswered(PagePane* pane, PageKind kind, QLineEdit* field,
+                                      QString PendingOverview::*value) {
+  const PageVerdict verdict = RecognisePane(kind, *pane);
+  if (verdict == PageVerdict::Answer) {
+    unanswered_.erase(pane);
+    return true;
+  }
+  unanswered_.insert(pane);
+  if (field) field->setText(VerdictText(kind, verdict));
   if (value && feedsPending(pane)) (PendingOverviewValues().*value).clear();
   shujuduibi();
   return false;
 }
 
-bool TFramezonghechaxun::walkPageLoaded(PagePane* pane, SearchEngine engine, int pageIndex,
-                                        QLineEdit* rankField, bool& retried) {
-  if (pane->loaded()) {
+bool TFramezonghechaxun::walkPageAnswered(PagePane* pane, SearchEngine engine, int pageIndex,
+                                          QLineEdit* rankField, bool& retried) {
+  const PageVerdict verdict = RecognisePane(
+      engine == SearchEngine::Baidu ? PageKind::BaiduResults : PageKind::GoogleResults, *pane);
+  if (verdict == PageVerdict::Answer) {
     retried = false;
+    unanswered_.erase(pane);
     return true;
   }
-  if (!retried) {
+  // A verification page is never asked for again: that is what gets an address blocked.
+  if (verdict != PageVerdict::Verification && !retried) {
     retried = true;
-    pane->Navigate(ResultAddress(engine, walkKeyword_, pageIndex));
+    QPointer<PagePane> again(pane);
+    const std::string address = ResultAddress(engine, walkKeyword_, pageIndex);
+    QTimer::singleShot(TFm_Search::retryPauseMs(), pane, [again, address] {
+      if (again) again->Navigate(address);
+    });
     return false;
   }
-  showRank(rankField, UnopenedPageText(pageIndex));
+  unanswered_.insert(pane);
+  showRank(rankField, verdict == PageVerdict::Verification ? VerificationText(engine)
+                      : verdict == PageVerdict::NotOpened  ? UnopenedPageText(pageIndex)
+                                                           : ForeignPageText(pageIndex));
   return false;
 }
 
 void TFramezonghechaxun::WebBrowser1DocumentComplete() {
-  if (!paneLoaded(WebBrowser1, sEdit1, &PendingOverview::shijiepaiming)) return;
+  if (!paneAnswered(WebBrowser1, PageKind::WorldRank, sEdit1, &PendingOverview::shijiepaiming))
+    return;
   const MetricValue rank = ExtractWorldRank(WebBrowser1->ReadBodyText());
   sEdit1->setText(fromGbk(rank.text));
   if (rank.found && feedsPending(WebBrowser1))
@@ -337,7 +358,8 @@ void TFramezonghechaxun::WebBrowser1DocumentComplete() {
 }
 
 void TFramezonghechaxun::WebBrowser2DocumentComplete() {
-  if (!paneLoaded(WebBrowser2, sEdit2, &PendingOverview::baidukuaizhao)) return;
+  if (!paneAnswered(WebBrowser2, PageKind::BaiduSnapshot, sEdit2, &PendingOverview::baidukuaizhao))
+    return;
   const SnapshotValue snapshot =
       ExtractBaiduSnapshot(WebBrowser2->ReadDocumentText(), siteOf(WebBrowser2));
   sEdit2->setText(fromGbk(snapshot.display));
@@ -347,7 +369,7 @@ void TFramezonghechaxun::WebBrowser2DocumentComplete() {
 }
 
 void TFramezonghechaxun::WebBrowser3DocumentComplete() {
-  const bool loaded = paneLoaded(WebBrowser3, nullptr, &PendingOverview::pr);
+  const bool loaded = paneAnswered(WebBrowser3, PageKind::PageRank, nullptr, &PendingOverview::pr);
   const MetricValue pageRank = ExtractPageRank(WebBrowser3->ReadDocumentText());
   if (loaded && pageRank.found) {
     sWebLabel1->hide();
@@ -379,16 +401,16 @@ void TFramezonghechaxun::showPageRankPicture(const QString& value) {
 }
 
 void TFramezonghechaxun::WebBrowser4DocumentComplete() {
-  if (!paneLoaded(WebBrowser4, sEdit3)) return;
+  if (!paneAnswered(WebBrowser4, PageKind::Whois, sEdit3)) return;
   const QString creationDate = fromGbk(ExtractCreationDate(WebBrowser4->ReadDocumentText()).text);
   if (!pumpMessages()) return;
   sEdit3->setText(creationDate);
 }
 
-void TFramezonghechaxun::countComplete(PagePane* pane, QLineEdit* edit,
+void TFramezonghechaxun::countComplete(PagePane* pane, PageKind kind, QLineEdit* edit,
                                        QString PendingOverview::*value,
                                        const CountExtractor& extract, bool pumpFirst) {
-  if (!paneLoaded(pane, edit, value)) return;
+  if (!paneAnswered(pane, kind, edit, value)) return;
   const QString text = fromGbk(extract(pane->ReadDocumentText(), siteOf(pane)).text);
   edit->setText(text);
   if (feedsPending(pane)) PendingOverviewValues().*value = text;
@@ -409,27 +431,33 @@ MetricValue YahooLinks(std::string_view page, std::string_view) {
 }  // namespace
 
 void TFramezonghechaxun::WebBrowser5DocumentComplete() {
-  countComplete(WebBrowser5, sEdit6, &PendingOverview::baidushoulu, BaiduCount, true);
+  countComplete(WebBrowser5, PageKind::BaiduCount, sEdit6, &PendingOverview::baidushoulu,
+                BaiduCount, true);
 }
 
 void TFramezonghechaxun::WebBrowser6DocumentComplete() {
-  countComplete(WebBrowser6, sEdit7, &PendingOverview::gugeshoulu, ExtractGoogleSiteCount, false);
+  countComplete(WebBrowser6, PageKind::GoogleSiteCount, sEdit7, &PendingOverview::gugeshoulu,
+                ExtractGoogleSiteCount, false);
 }
 
 void TFramezonghechaxun::WebBrowser7DocumentComplete() {
-  countComplete(WebBrowser7, sEdit8, &PendingOverview::yahushoulu, YahooPages, false);
+  countComplete(WebBrowser7, PageKind::YahooPageCount, sEdit8, &PendingOverview::yahushoulu,
+                YahooPages, false);
 }
 
 void TFramezonghechaxun::WebBrowser8DocumentComplete() {
-  countComplete(WebBrowser8, sEdit9, &PendingOverview::baidufanlian, BaiduCount, false);
+  countComplete(WebBrowser8, PageKind::BaiduCount, sEdit9, &PendingOverview::baidufanlian,
+                BaiduCount, false);
 }
 
 void TFramezonghechaxun::WebBrowser9DocumentComplete() {
-  countComplete(WebBrowser9, sEdit10, &PendingOverview::gugefanlian, ExtractGoogleLinkCount, false);
+  countComplete(WebBrowser9, PageKind::GoogleLinkCount, sEdit10, &PendingOverview::gugefanlian,
+                ExtractGoogleLinkCount, false);
 }
 
 void TFramezonghechaxun::WebBrowser10DocumentComplete() {
-  countComplete(WebBrowser10, sEdit11, &PendingOverview::yahufanlian, YahooLinks, false);
+  countComplete(WebBrowser10, PageKind::YahooLinkCount, sEdit11, &PendingOverview::yahufanlian,
+                YahooLinks, false);
 }
 
 void TFramezonghechaxun::showRank(QLineEdit* edit, const std::string& text) {
@@ -437,7 +465,8 @@ void TFramezonghechaxun::showRank(QLineEdit* edit, const std::string& text) {
 }
 
 void TFramezonghechaxun::WebBrowser11DocumentComplete() {
-  if (!walkPageLoaded(WebBrowser11, SearchEngine::Baidu, BaiduPageIndex, sEdit4, baiduWalkRetried_))
+  if (!walkPageAnswered(WebBrowser11, SearchEngine::Baidu, BaiduPageIndex, sEdit4,
+                        baiduWalkRetried_))
     return;
   const std::string markup = WebBrowser11->ReadDocumentMarkup();
   ListBox1->clear();
@@ -449,8 +478,8 @@ void TFramezonghechaxun::WebBrowser11DocumentComplete() {
 }
 
 void TFramezonghechaxun::WebBrowser12DocumentComplete() {
-  if (!walkPageLoaded(WebBrowser12, SearchEngine::Google, GooglePageIndex, sEdit5,
-                      googleWalkRetried_))
+  if (!walkPageAnswered(WebBrowser12, SearchEngine::Google, GooglePageIndex, sEdit5,
+                        googleWalkRetried_))
     return;
   const std::string markup = WebBrowser12->ReadDocumentMarkup();
   ListBox4->clear();

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "overview/OverviewRankRules.h"
 #include "overview/PendingOverview.h"
 #include "overview/SiteMetrics.h"
+#include "pages/PageRecognition.h"
 #include "platform/ui/ToolPage.h"
 #include "ranking/RankRules.h"
 
@@ -82,6 +84,9 @@ class TFramezonghechaxun : public ToolPage {
   int BaiduPageIndex = 0;
   int GooglePageIndex = 0;
 
+  // Whether every page of the last query that has completed was the page asked for.
+  bool everyPageAnswered() const { return unanswered_.empty(); }
+
   void sBitBtn1Click();
   void shouluchaxun();
   void shujuduibi();
@@ -109,13 +114,17 @@ class TFramezonghechaxun : public ToolPage {
   void FrameResize() override;
 
  private:
-  // False when the pane's page could not be opened: the field says so, and the measure's pending
-  // value (when it has one) is dropped so that no row is written with a value of another query.
-  bool paneLoaded(PagePane* pane, QLineEdit* field, QString PendingOverview::*value = nullptr);
-  // A rank walk's result page that did not load is asked for once more; false once it failed twice
-  // (the field then says which page could not be opened) or while the second try runs.
-  bool walkPageLoaded(PagePane* pane, SearchEngine engine, int pageIndex, QLineEdit* rankField,
-                      bool& retried);
+  // False when the pane's page could not be opened or is not the page asked for (a verification
+  // page, an error page, an empty body): the field says so, and the measure's pending value (when
+  // it has one) is dropped, so that no row is written with a value that is no answer and the
+  // day's stored row stays as it is.
+  bool paneAnswered(PagePane* pane, PageKind kind, QLineEdit* field,
+                    QString PendingOverview::*value = nullptr);
+  // A rank walk's result page that did not load or is no result page is asked for once more after
+  // a pause; false once it failed twice (the field then says which page failed and how), while
+  // the second try runs, or at once for a verification page.
+  bool walkPageAnswered(PagePane* pane, SearchEngine engine, int pageIndex, QLineEdit* rankField,
+                        bool& retried);
   void navigate(PagePane* pane, const std::string& address, const QString& site);
   // The site text a pane was sent for, GBK; its page's markers embed it.
   const std::string& siteOf(const PagePane* pane) const;
@@ -124,8 +133,9 @@ class TFramezonghechaxun : public ToolPage {
   bool feedsPending(const PagePane* pane) const;
   // A count pane: the edit shows the count text and the pending value becomes the same text.
   using CountExtractor = MetricValue (*)(std::string_view page, std::string_view site);
-  void countComplete(PagePane* pane, QLineEdit* edit, QString PendingOverview::*value,
-                     const CountExtractor& extract, bool pumpFirst);
+  void countComplete(PagePane* pane, PageKind kind, QLineEdit* edit,
+                     QString PendingOverview::*value, const CountExtractor& extract,
+                     bool pumpFirst);
   void showRank(QLineEdit* edit, const std::string& text);
   // After a result page of a keyword walk: shows the rank when found, otherwise the progress,
   // and loads the next page until the last one has been read.
@@ -139,8 +149,9 @@ class TFramezonghechaxun : public ToolPage {
   std::array<PagePane*, 12> panes_{};
   std::array<std::string, 12> paneSites_;  // GBK
   std::array<QString, 12> paneSiteTexts_;
-  std::string walkSite_;     // GBK, the site of the rank walks
-  std::string walkKeyword_;  // GBK, the keyword of the rank walks
+  std::string walkSite_;                  // GBK, the site of the rank walks
+  std::string walkKeyword_;               // GBK, the keyword of the rank walks
+  std::set<const PagePane*> unanswered_;  // panes whose last page was no answer
 };
 
 }  // namespace tandor

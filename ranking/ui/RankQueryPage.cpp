@@ -44,17 +44,42 @@ QMenu* resultMenu(QWidget* parent, const QString& itemName, const QString& itemC
   return menu;
 }
 
-// The list's rows as results to save; rows whose result page could not be opened are no result.
-QList<RankResultRow> resultRows(const QTreeWidget& list) {
+constexpr int kSavedRole = Qt::UserRole + 2;
+
+// The rows of a list that a save stores: those that are answers and not saved yet. Unanswered
+// rows are counted, not stored.
+struct RowsToSave {
+  QList<QTreeWidgetItem*> items;
   QList<RankResultRow> rows;
+  int unanswered = 0;
+};
+
+RowsToSave rowsToSave(const QTreeWidget& list) {
+  RowsToSave result;
   for (int i = 0; i < list.topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = list.topLevelItem(i);
-    if (IsUnopenedRow(*item)) continue;
+    QTreeWidgetItem* item = list.topLevelItem(i);
+    if (IsUnopenedRow(*item)) {
+      ++result.unanswered;
+      continue;
+    }
+    if (item->data(0, kSavedRole).toBool()) continue;
     RankResultRow row;
     for (int column = 0; column < list.columnCount(); ++column) row << item->text(column);
-    rows << row;
+    result.items << item;
+    result.rows << row;
   }
-  return rows;
+  return result;
+}
+
+// The keywords of the list's unanswered rows, in list order; the rows are taken out.
+QStringList takeUnansweredRows(QTreeWidget& list) {
+  QStringList keywords;
+  for (int i = list.topLevelItemCount() - 1; i >= 0; --i) {
+    if (!IsUnopenedRow(*list.topLevelItem(i))) continue;
+    keywords.prepend(list.topLevelItem(i)->text(0));
+    delete list.takeTopLevelItem(i);
+  }
+  return keywords;
 }
 
 }  // namespace
@@ -121,6 +146,10 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   sSpeedButton1->setEnabled(false);
   sSpeedButton2 = placeFlatButton(this, "sSpeedButton2", QStringLiteral("查看历史查询"),
                                   QRect(485, 150, 100, 24));
+  sSpeedButton3 = placeFlatButton(this, "sSpeedButton3", QStringLiteral("重查未完成"),
+                                  QRect(275, 150, 100, 24));
+  sSpeedButton3->setToolTip(
+      QStringLiteral("只重新查询结果页无法打开、不是搜索结果页或要求验证的关键字"));
 
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -180,6 +209,8 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   connect(sBitBtn1, &QPushButton::clicked, this, command(&TFrame_guanjianzichaxun::sBitBtn1Click));
   connect(sSpeedButton1, &QToolButton::clicked, this,
           command(&TFrame_guanjianzichaxun::sSpeedButton1Click));
+  connect(sSpeedButton3, &QToolButton::clicked, this,
+          command(&TFrame_guanjianzichaxun::sSpeedButton3Click));
   connect(N3, &QAction::triggered, this, command(&TFrame_guanjianzichaxun::N3Click));
   connect(N6, &QAction::triggered, this, command(&TFrame_guanjianzichaxun::N6Click));
   connect(sSpeedButton2, &QToolButton::clicked, this, [] {
@@ -283,16 +314,46 @@ void TFrame_guanjianzichaxun::sBitBtn1Click() {
   }
   AppendRankSettings(sComboBox1->currentText(), currentSettings());
   sSpeedButton1->setEnabled(true);
-  const QStringList keywords = SplitKeywords(sEdit1->text());
+  // A search for nothing is no result: empty keywords (two "|" in a row, a "|" at either end)
+  // start no walk.
+  QStringList keywords = SplitKeywords(sEdit1->text());
+  keywords.removeAll(QString());
   sBitBtn1->setEnabled(false);
   ClearWalkStatus(*sLabel8);
   ClearWalkStatus(*sLabel10);
+  verified_ = std::make_shared<VerifiedEngines>();
   for (const QString& keyword : keywords) {
     if (CheckBox1->isChecked()) StartRankWalker(keyword, 1);
     if (CheckBox2->isChecked()) StartRankWalker(keyword, 2);
   }
   // Blanks only give no keyword and so no walker that could enable the button again.
   if (keywords.isEmpty()) sBitBtn1->setEnabled(true);
+}
+
+void TFrame_guanjianzichaxun::sSpeedButton3Click() {
+  if (sComboBox1->currentText().isEmpty()) {
+    MessageService::instance().information(QStringLiteral("友情提示：网站地址不能为空！"),
+                                           kCaption);
+    sComboBox1->setFocus();
+    return;
+  }
+  // An end page that is no number stops here, before any row is taken out.
+  wholeNumber(sComboBox3->currentText());
+  const QStringList baidu = takeUnansweredRows(*ListView1);
+  const QStringList google = takeUnansweredRows(*ListView2);
+  if (baidu.isEmpty() && google.isEmpty()) {
+    MessageService::instance().information(QStringLiteral("友情提示：没有需要重新查询的关键字！"),
+                                           kCaption);
+    return;
+  }
+  // The user asks again on purpose, also an engine that asked for verification before.
+  verified_ = std::make_shared<VerifiedEngines>();
+  sBitBtn1->setEnabled(false);
+  sSpeedButton1->setEnabled(true);
+  ClearWalkStatus(*sLabel8);
+  ClearWalkStatus(*sLabel10);
+  for (const QString& keyword : baidu) StartRankWalker(keyword, 1);
+  for (const QString& keyword : google) StartRankWalker(keyword, 2);
 }
 
 TFm_Search* TFrame_guanjianzichaxun::StartRankWalker(const QString& keyword, int engine) {
@@ -306,6 +367,8 @@ TFm_Search* TFrame_guanjianzichaxun::StartRankWalker(const QString& keyword, int
   walker->GoogleList = ListView2;
   walker->GoogleStatus = sLabel10;
   walker->BaiduStatus = sLabel8;
+  if (!verified_) verified_ = std::make_shared<VerifiedEngines>();
+  walker->Verified = verified_;
   walkers_.append(walker);
   walker->StartWalk();
   return walker;
@@ -330,10 +393,24 @@ void TFrame_guanjianzichaxun::N6Click() { openResultPage(ListView2, 2); }
 
 void TFrame_guanjianzichaxun::sSpeedButton1Click() {
   if (!siteAndKeywordGiven(QStringLiteral("友情提示：关键字内容不能为空！"))) return;
-  SaveRankResults(sComboBox1->currentText(), currentSettings(), resultRows(*ListView1),
-                  resultRows(*ListView2), Clock::now());
-  MessageService::instance().information(QStringLiteral("查询设置及查询结果已成功保存到数据库中！"),
-                                         QStringLiteral("保存成功"));
+  const RowsToSave baidu = rowsToSave(*ListView1);
+  const RowsToSave google = rowsToSave(*ListView2);
+  SaveRankResults(sComboBox1->currentText(), currentSettings(), baidu.rows, google.rows,
+                  Clock::now());
+  // Saved rows are not saved again by a later save (after the unanswered ones were asked again).
+  for (QTreeWidgetItem* item : baidu.items + google.items) item->setData(0, kSavedRole, true);
+  const int unanswered = baidu.unanswered + google.unanswered;
+  if (unanswered == 0) {
+    MessageService::instance().information(
+        QStringLiteral("查询设置及查询结果已成功保存到数据库中！"), QStringLiteral("保存成功"));
+  } else {
+    MessageService::instance().information(
+        QStringLiteral("已保存%1行查询结果，%2行未保存：这些关键字的结果页无法打开、不是搜索结果页"
+                       "或搜索引擎要求验证，不是查询结果。可点“重查未完成”再次查询后保存。")
+            .arg(baidu.rows.size() + google.rows.size())
+            .arg(unanswered),
+        kCaption);
+  }
   sSpeedButton1->setEnabled(false);
 }
 

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
 
 #include "platform/ui/ToolPage.h"
+#include "ranking/RankRules.h"
 #include "ranking/RankStore.h"
 
 namespace tandor {
@@ -33,6 +35,7 @@ class TFrame_guanjianzichaxun : public ToolPage {
   QPushButton* sBitBtn1;       // 开始查询
   QToolButton* sSpeedButton1;  // 保存查询结果
   QToolButton* sSpeedButton2;  // 查看历史查询
+  QToolButton* sSpeedButton3;  // 重查未完成: asks again for the keywords of unanswered rows
   QTreeWidget* ListView1;      // Baidu results
   QTreeWidget* ListView2;      // Google results
   QLabel* sLabel8;             // Baidu status
@@ -48,6 +51,7 @@ class TFrame_guanjianzichaxun : public ToolPage {
   void N3Click();
   void N6Click();
   void sSpeedButton1Click();
+  void sSpeedButton3Click();
 
  protected:
   void FrameResize() override;
@@ -60,7 +64,8 @@ class TFrame_guanjianzichaxun : public ToolPage {
   bool siteAndKeywordGiven(const QString& emptyKeyword);
   void openResultPage(QTreeWidget* list, int engine);
 
-  QList<QPointer<TFm_Search>> walkers_;  // the walks of the last query
+  QList<QPointer<TFm_Search>> walkers_;        // the walks of the last query
+  std::shared_ptr<VerifiedEngines> verified_;  // the engines that asked for verification in it
 };
 
 }  // namespace tandor

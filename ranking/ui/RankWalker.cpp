@@ -1,8 +1,10 @@
 #include "ranking/ui/RankWalker.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <stdexcept>
 
+#include "pages/PageRecognition.h"
 #include "pages/ui/ListForms.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
@@ -108,16 +110,38 @@ void TFm_Search::FormShow() {
   }
 }
 
-void TFm_Search::loadPage(SearchEngine engine, int pageIndex) {
-  PagePane* pane = engine == SearchEngine::Baidu ? WebBrowser1 : WebBrowser2;
-  const std::string address = ResultAddress(engine, keyword_, pageIndex);
-  if (!Pacer) {
-    pane->Navigate(address);
+namespace {
+int gRetryPauseMs = 2000;
+}  // namespace
+
+int TFm_Search::retryPauseMs() { return gRetryPauseMs; }
+
+void TFm_Search::setRetryPauseMs(int milliseconds) { gRetryPauseMs = milliseconds; }
+
+void TFm_Search::loadPage(SearchEngine engine, int pageIndex, bool secondTry) {
+  if (Verified && Verified->asked(engine)) {
+    endUnanswered(engine, VerificationText(engine));
     return;
   }
-  Pacer->whenReady(engine, this, [this, pane, address] {
-    if (active()) pane->Navigate(address);
-  });
+  PagePane* pane = engine == SearchEngine::Baidu ? WebBrowser1 : WebBrowser2;
+  const std::string address = ResultAddress(engine, keyword_, pageIndex);
+  auto request = [this, engine, pane, address] {
+    if (!active()) return;
+    if (Verified && Verified->asked(engine)) {
+      endUnanswered(engine, VerificationText(engine));
+    } else if (Pacer) {
+      Pacer->whenReady(engine, this, [this, pane, address] {
+        if (active()) pane->Navigate(address);
+      });
+    } else {
+      pane->Navigate(address);
+    }
+  };
+  if (secondTry) {
+    QTimer::singleShot(gRetryPauseMs, this, request);
+  } else {
+    request();
+  }
 }
 
 void TFm_Search::StopWalk() {
@@ -143,17 +167,35 @@ void TFm_Search::finish(SearchEngine engine, const QStringList& row, const QStri
   endWalk();
 }
 
-void TFm_Search::pageNotLoaded(SearchEngine engine) {
+bool TFm_Search::pageAnswered(SearchEngine engine) {
   const bool baidu = engine == SearchEngine::Baidu;
+  PagePane* pane = baidu ? WebBrowser1 : WebBrowser2;
+  const PageVerdict verdict =
+      RecognisePane(baidu ? PageKind::BaiduResults : PageKind::GoogleResults, *pane);
+  if (verdict == PageVerdict::Answer) {
+    retried_ = false;
+    return true;
+  }
+  if (verdict == PageVerdict::Verification) {
+    if (Verified) Verified->mark(engine);
+    endUnanswered(engine, VerificationText(engine));
+    return false;
+  }
   const int pageIndex = baidu ? BaiduPageIndex : GooglePageIndex;
   if (!retried_) {
     retried_ = true;
-    loadPage(engine, pageIndex);
-    return;
+    loadPage(engine, pageIndex, true);
+    return false;
   }
-  QStringList row = {Keyword, fromGbk(UnopenedPageText(pageIndex)), QStringLiteral("--")};
-  if (baidu) row << QStringLiteral("--");
-  finish(engine, row, fromGbk(UnfinishedWalkText(engine, pageIndex)), true);
+  endUnanswered(engine, verdict == PageVerdict::NotOpened ? UnopenedPageText(pageIndex)
+                                                          : ForeignPageText(pageIndex));
+  return false;
+}
+
+void TFm_Search::endUnanswered(SearchEngine engine, const std::string& why) {
+  QStringList row = {Keyword, fromGbk(why), QStringLiteral("--")};
+  if (engine == SearchEngine::Baidu) row << QStringLiteral("--");
+  finish(engine, row, fromGbk(UnfinishedWalkText(engine, why)), true);
 }
 
 void TFm_Search::nextPage(SearchEngine engine, int& pageIndex, bool progressAfterIncrease) {
@@ -178,11 +220,7 @@ void TFm_Search::nextPage(SearchEngine engine, int& pageIndex, bool progressAfte
 
 void TFm_Search::WebBrowser1DocumentComplete() {
   if (Engine != 1 || !active()) return;
-  if (!WebBrowser1->loaded()) {
-    pageNotLoaded(SearchEngine::Baidu);
-    return;
-  }
-  retried_ = false;
+  if (!pageAnswered(SearchEngine::Baidu)) return;
   const std::string page = WebBrowser1->ReadDocumentMarkup();
   BaiduPageOutcome outcome;
   try {
@@ -212,11 +250,7 @@ void TFm_Search::WebBrowser1DocumentComplete() {
 
 void TFm_Search::WebBrowser2DocumentComplete() {
   if (Engine != 2 || !active()) return;
-  if (!WebBrowser2->loaded()) {
-    pageNotLoaded(SearchEngine::Google);
-    return;
-  }
-  retried_ = false;
+  if (!pageAnswered(SearchEngine::Google)) return;
   const std::string page = WebBrowser2->ReadDocumentMarkup();
   const GooglePageOutcome outcome = EvaluateGooglePage(page, site_, GooglePageIndex);
   if (outcome.found) {

@@ -46,7 +46,8 @@ class RankRequestPacer {
   virtual void whenReady(SearchEngine engine, QObject* context, std::function<void()> go) = 0;
 };
 
-// A row whose result page could not be opened: shown in the list, never saved as a result.
+// A row of a walk that ended unanswered (its result page could not be opened, was no result page,
+// or the engine asked for verification): shown in the list, never saved as a result.
 bool IsUnopenedRow(const QTreeWidgetItem& row);
 // A status label that reports an unfinished walk keeps that text until the next query clears it,
 // so that walks ending after it cannot hide it.
@@ -74,6 +75,14 @@ class TFm_Search : public QObject {
   RankWalkListener* Listener = nullptr;
   // Paces the result page requests; none: each page is asked for at once.
   RankRequestPacer* Pacer = nullptr;
+  // The engines that asked for verification in this query, shared by its walks; none: this
+  // walk alone.
+  std::shared_ptr<VerifiedEngines> Verified;
+
+  // A result page that could not be opened or was not a result page is asked for once more
+  // after this pause.
+  static int retryPauseMs();
+  static void setRetryPauseMs(int milliseconds);
 
   // Shows the walker (it has no visible part) and starts loading result page 1.
   void StartWalk();
@@ -96,15 +105,20 @@ class TFm_Search : public QObject {
   void WebBrowser2DocumentComplete();
   bool active() const { return !ended_; }
   void endWalk();
-  void loadPage(SearchEngine engine, int pageIndex);
+  // Loads a result page, unless the engine asked for verification in this query: then the walk
+  // ends unanswered at once. A second try waits the retry pause first.
+  void loadPage(SearchEngine engine, int pageIndex, bool secondTry = false);
   // Reports the row and the final status, then ends the walk.
   void finish(SearchEngine engine, const QStringList& row, const QString& status,
               bool unopened = false);
   // After a page without the site: the progress text, the next page or the not-found row.
   void nextPage(SearchEngine engine, int& pageIndex, bool progressAfterIncrease);
-  // A result page that did not load is asked for once more; after a second failure the walk ends
-  // with a row that says which page could not be opened.
-  void pageNotLoaded(SearchEngine engine);
+  // Whether the engine's page is a result page. A page that did not load or is no result page is
+  // asked for once more; after a second failure the walk ends with a row that says which page
+  // failed and how. A verification page ends the walk at once and the engine's other walks of
+  // the query with it.
+  bool pageAnswered(SearchEngine engine);
+  void endUnanswered(SearchEngine engine, const std::string& why);
 
   std::unique_ptr<RankWalkListener> ownListener_;  // made from the controls
   std::string keyword_;                            // GBK

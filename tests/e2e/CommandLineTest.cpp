@@ -183,3 +183,51 @@ TEST_F(CommandLineTest, OverviewWritesTheSameDayRowAsThePage) {
             (QList<QStringList>{{site, "5", "12K 2008-5-1", "第12,345位", "12,300篇", "1,230篇",
                                  "4,560篇", "321篇", "1,020篇", "789篇", today}}));
 }
+
+// Pages that are no answer are reported, never saved, and end in exit status 1. After Baidu's
+// verification page no Baidu page is asked for in the run; a page that was no result page is
+// asked for again at the end of the run; empty keywords start no walk.
+TEST_F(CommandLineTest, PagesThatAreNoAnswerAreReportedNotSavedAndExitOne) {
+  fixtureWeb().addPage(fromGbk(BaiduResultAddress("vq1", 0)), baiduVerificationPage("vq1"));
+  fixtureWeb().addPage(fromGbk(GoogleResultAddress("vq1", 0)), QByteArray(" "));
+  serveBaiduPages("vq2", {baiduResultPage(0, {"www.one.com"})});
+  serveGooglePages("vq2", {googleFirstPage({"www.one.com"})});
+  fixtureWeb().clearRequests();
+  const CommandRun result = run({"rank", "www.one.com", "--keywords", "|vq1||vq2|", "--engines",
+                                 "baidu,google", "--pages", "1", "--parallel", "1"});
+  EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+  EXPECT_EQ(result.out.mid(1), (QStringList{"www.one.com\t百度\tvq1\t百度要求安全验证\t--\t--",
+                                            "www.one.com\t百度\tvq2\t百度要求安全验证\t--\t--",
+                                            "www.one.com\t谷歌\tvq1\t第1页不是搜索结果页\t--\t",
+                                            "www.one.com\t谷歌\tvq2\t第1位\t第1页\t"}));
+  EXPECT_TRUE(fixtureWeb().requestsTo("www.baidu.com/s?wd=vq2").isEmpty());
+  // Two tries by the walk, two more by the run's retry round.
+  EXPECT_EQ(
+      fixtureWeb().requestsTo(FixtureWeb::keyOf(fromGbk(GoogleResultAddress("vq1", 0)))).size(), 4);
+  EXPECT_TRUE(baiduRows().isEmpty());
+  EXPECT_EQ(googleRows(), (QList<QStringList>{{"www.one.com", "vq2", "第1位", "第1页"}}));
+}
+
+// A day's good overview row is not overwritten by a later run that met verification pages, and
+// an overview that could not save exits 1.
+TEST_F(CommandLineTest, OverviewThatMeetsVerificationPagesKeepsTheDaysRow) {
+  const QString site = QStringLiteral("www.overview-verify.com");
+  ServeOverviewPages(fixtureWeb(), site);
+  ASSERT_EQ(run({"overview", site}).exitCode, 0);
+  const QString stored =
+      "select Baidushoulu, Gugeshoulu, GugeFanlian from ZongHeChaXun where Web = '" + site + "'";
+  const QList<QStringList> before = install.rows(stored);
+  ASSERT_EQ(before, (QList<QStringList>{{"12,300篇", "1,230篇", "1,020篇"}}));
+
+  const OverviewAddresses at = OverviewAddressesOf(site);
+  fixtureWeb().addPage(at.baiduPages, baiduVerificationPage("site:" + site));
+  serveGoogleSorryRedirect(at.googlePages, "site:" + site);
+  const CommandRun result = run({"overview", site});
+  EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+  ASSERT_EQ(result.out.size(), 2);
+  const QStringList fields = result.out[1].split('\t');
+  EXPECT_EQ(fields.value(4), QStringLiteral("百度要求安全验证"));
+  EXPECT_EQ(fields.value(5), QStringLiteral("谷歌要求人机验证"));
+  EXPECT_TRUE(result.err.contains("数据不全，未保存"));
+  EXPECT_EQ(install.rows(stored), before);
+}

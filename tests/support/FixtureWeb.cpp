@@ -148,8 +148,12 @@ class FixtureWeb::Worker : public QObject {
 
   static void reply(QTcpSocket* socket, const FixtureResponse& response) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) +
-                     (response.status == 200 ? " OK" : " Error") + "\r\n";
+                     (response.status == 200   ? " OK"
+                      : response.status == 302 ? " Found"
+                                               : " Error") +
+                     "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
+    if (!response.location.isEmpty()) out += "Location: " + response.location + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
     out += response.body;

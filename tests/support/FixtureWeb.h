@@ -21,6 +21,7 @@ struct FixtureResponse {
   int delayMs = 0;           // answer after this long
   bool neverAnswer = false;  // keep the connection open and say nothing
   bool hangUp = false;       // close the connection without a word
+  QByteArray location = {};  // sent as the Location header (with status 302: a redirect)
 };
 
 // One request as it arrived: the method, the request target with its escapes as sent (the whole

@@ -2,6 +2,7 @@
 
 #include "platform/Gbk.h"
 #include "ranking/RankRules.h"
+#include "tests/support/FixtureWeb.h"
 #include "tests/support/GuiTestMain.h"
 
 namespace tandor::testing {
@@ -83,6 +84,60 @@ QByteArray googleLaterPage(const QStringList& hosts, int firstPosition, bool res
   }
   body += QStringLiteral("</ol></div>");
   return page(QStringLiteral("Google 搜索"), body);
+}
+
+QByteArray baiduVerificationPage(const QString& query) {
+  return page(QStringLiteral("百度安全验证"),
+              QStringLiteral("<div class=\"timeout\"><p>网络不给力，请稍后重试</p>"
+                             "<form action=\"/s\"><input type=hidden name=wd value=\"%1\">"
+                             "<p>请输入验证码：<input name=vcode><img src=\"/cdn/vcode.jpg\"></p>"
+                             "<a href=\"http://%1/\">返回</a><button>提交</button></form></div>")
+                  .arg(query.toHtmlEscaped()));
+}
+
+QByteArray googleSorryPage(const QString& query) {
+  return page(
+      QStringLiteral("https://www.google.com/search?q=%1").arg(query.toHtmlEscaped()),
+      QStringLiteral("<div>我们的系统检测到您的计算机网络中存在异常流量。Our systems have detected "
+                     "unusual traffic from your computer network.</div><form action=\"index\">"
+                     "<input type=hidden name=q value=\"%1\"><a href=\"http://%1/\">%1</a>"
+                     "<input type=submit></form>")
+          .arg(query.toHtmlEscaped()));
+}
+
+QByteArray baiduNoResultsPage(const QString& query) {
+  return page(QStringLiteral("百度搜索_%1").arg(query),
+              QStringLiteral("<div id=\"header\">百度一下</div><div class=\"nors\"><p>抱歉，没有"
+                             "找到与“<em>%1</em>”相关的网页。</p></div>")
+                  .arg(query.toHtmlEscaped()));
+}
+
+QByteArray googleNoResultsPage(const QString& query) {
+  return page(QStringLiteral("%1 - Google 搜索").arg(query),
+              QStringLiteral("<div id=res><p>找不到和您的查询 \"<b>%1</b>\" 相符的内容或信息。</p>"
+                             "</div>")
+                  .arg(query.toHtmlEscaped()));
+}
+
+QByteArray serviceErrorPage() {
+  return page(QStringLiteral("Service Unavailable"),
+              QStringLiteral("<h1>服务器错误</h1><p>The server is temporarily unable to service "
+                             "your request. 请稍后再试。</p>"));
+}
+
+QByteArray unrelatedPage(const QString& mentioning) {
+  return page(QStringLiteral("欢迎光临"),
+              QStringLiteral("<h2>上网导航</h2><p>热门站点：<a href=\"http://%1/\">%1</a></p>")
+                  .arg(mentioning.isEmpty() ? QStringLiteral("www.example.com") : mentioning));
+}
+
+void serveGoogleSorryRedirect(const QString& address, const QString& query) {
+  const QString sorry = QStringLiteral("http://www.google.cn/sorry/index?continue=search");
+  FixtureResponse redirect;
+  redirect.status = 302;
+  redirect.location = sorry.toUtf8();
+  fixtureWeb().addPage(address, redirect);
+  fixtureWeb().addPage(sorry, googleSorryPage(query));
 }
 
 void serveBaiduPages(const QString& keyword, const QList<QByteArray>& pages) {

@@ -15,6 +15,20 @@ QByteArray googleFirstPage(const QStringList& hosts);
 // A later Google page: the click handler before the link, numbered from firstPosition, with the
 // 'clnk' or the 'res' form of the handler.
 QByteArray googleLaterPage(const QStringList& hosts, int firstPosition, bool resForm = false);
+// Pages that load fine but are no result page. The verification pages echo the query (and so the
+// site's address when it is the keyword), as the engines' pages do.
+QByteArray baiduVerificationPage(const QString& query);
+QByteArray googleSorryPage(const QString& query);
+// The engines' own pages for a query without results.
+QByteArray baiduNoResultsPage(const QString& query);
+QByteArray googleNoResultsPage(const QString& query);
+// A service's own error page, and a page of some other site (a proxy's or a portal's).
+QByteArray serviceErrorPage();
+QByteArray unrelatedPage(const QString& mentioning = {});
+// Answers the address with a redirect to Google's verification path, which answers with the
+// sorry page echoing the query.
+void serveGoogleSorryRedirect(const QString& address, const QString& query);
+
 // Hosts "www.other<n>.com" for filling pages.
 QStringList otherHosts(int count, int from = 1);
 

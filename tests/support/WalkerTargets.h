@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <memory>
 
 #include "ranking/ui/RankWalker.h"
 
@@ -25,7 +26,8 @@ struct WalkerTargets {
   }
 
   // A walker with its fields set, started.
-  TFm_Search* walk(const QString& keyword, int engine, const QString& site, int pageCount) {
+  TFm_Search* walk(const QString& keyword, int engine, const QString& site, int pageCount,
+                   std::shared_ptr<VerifiedEngines> verified = nullptr) {
     auto* walker = new TFm_Search();
     walker->Engine = engine;
     walker->Keyword = keyword;
@@ -36,6 +38,7 @@ struct WalkerTargets {
     walker->StartButton = start;
     walker->BaiduStatus = baiduStatus;
     walker->GoogleStatus = googleStatus;
+    walker->Verified = std::move(verified);
     QObject::connect(walker, &TFm_Search::walkEnded, &page, [this] { ++ended; });
     walker->StartWalk();
     return walker;

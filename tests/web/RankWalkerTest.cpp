@@ -238,3 +238,97 @@ TEST(RankWalker, PageThatNeverLoadsEndsWithAnUnopenedRow) {
     EXPECT_EQ(status->text(), QString::fromUtf8(c.status));
   }
 }
+
+// Pages that load fine but are not result pages are never read as a rank or as "not found": the
+// row says what came back and is no answer. A verification page is not asked for again; any
+// other such page is, once, after a pause.
+TEST(RankWalker, PagesThatAreNoResultPageEndUnanswered) {
+  const struct {
+    const char* keyword;
+    int engine;
+    QByteArray page;  // empty: a redirect to Google's verification page
+    const char* text;
+    int requests;
+  } cases[] = {
+      {"www.mysite.com", 1, baiduVerificationPage("www.mysite.com"), "百度要求安全验证", 1},
+      {"www.mysite.com", 2, {}, "谷歌要求人机验证", 1},
+      {"emptybody", 1, QByteArray(" "), "第1页不是搜索结果页", 2},
+      {"unrelated", 2, unrelatedPage("www.mysite.com"), "第1页不是搜索结果页", 2},
+      {"svcerror", 1, serviceErrorPage(), "第1页不是搜索结果页", 2},
+  };
+  TFm_Search::setRetryPauseMs(200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword + std::to_string(c.engine));
+    const bool baidu = c.engine == 1;
+    const QString address = fromGbk(baidu ? BaiduResultAddress(toGbk(c.keyword), 0)
+                                          : GoogleResultAddress(toGbk(c.keyword), 0));
+    if (c.page.isNull()) {
+      serveGoogleSorryRedirect(address, c.keyword);
+    } else {
+      fixtureWeb().addPage(address, c.page);
+    }
+    fixtureWeb().clearRequests();
+    StartingPage page;
+    page.walk(c.keyword, c.engine, "www.mysite.com", 3);
+    ASSERT_TRUE(page.waitForEnds(1));
+    QTreeWidget* list = baidu ? page.baidu : page.google;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(rowOf(list, 0).mid(0, 3), (QStringList{c.keyword, c.text, "--"}));
+    EXPECT_TRUE(IsUnopenedRow(*list->topLevelItem(0)));
+    EXPECT_EQ((baidu ? page.baiduStatus : page.googleStatus)->text(),
+              (baidu ? QStringLiteral("百度") : QStringLiteral("谷歌")) +
+                  QStringLiteral("关键字查询未完成：") + c.text + QStringLiteral("！"));
+    EXPECT_EQ(fixtureWeb().requestsTo(FixtureWeb::keyOf(address)).size(), c.requests);
+  }
+  TFm_Search::setRetryPauseMs(2000);
+}
+
+// The engines' own no-results pages are result pages: the walk goes on and ends not found.
+TEST(RankWalker, GenuineNoResultsPagesGiveTheNotFoundRow) {
+  serveBaiduPages("nores", {baiduNoResultsPage("nores"), baiduNoResultsPage("nores")});
+  serveGooglePages("nores", {googleNoResultsPage("nores"), googleNoResultsPage("nores")});
+  StartingPage page;
+  page.walk("nores", 1, "www.mysite.com", 2);
+  page.walk("nores", 2, "www.mysite.com", 2);
+  ASSERT_TRUE(page.waitForEnds(2));
+  EXPECT_EQ(rowOf(page.baidu, 0), (QStringList{"nores", "在1-2页中未查询到结果", "--", "--"}));
+  EXPECT_EQ(rowOf(page.google, 0), (QStringList{"nores", "在1-2页中未查询到结果", "--"}));
+  EXPECT_FALSE(IsUnopenedRow(*page.baidu->topLevelItem(0)));
+  EXPECT_FALSE(IsUnopenedRow(*page.google->topLevelItem(0)));
+}
+
+// After a verification page, the engine's other walks of the query ask it nothing more; the
+// other engine goes on.
+TEST(RankWalker, VerificationEndsTheEnginesOtherWalksOfTheQuery) {
+  fixtureWeb().addPage(fromGbk(BaiduResultAddress("vfirst", 0)), baiduVerificationPage("vfirst"));
+  serveBaiduPages("vsecond", {baiduResultPage(0, {"www.mysite.com"})});
+  serveGooglePages("vsecond", {googleFirstPage({"www.mysite.com"})});
+  fixtureWeb().clearRequests();
+  auto verified = std::make_shared<VerifiedEngines>();
+  StartingPage page;
+  page.walk("vfirst", 1, "www.mysite.com", 3, verified);
+  ASSERT_TRUE(page.waitForEnds(1));
+  page.walk("vsecond", 1, "www.mysite.com", 3, verified);
+  page.walk("vsecond", 2, "www.mysite.com", 3, verified);
+  ASSERT_TRUE(page.waitForEnds(3));
+  EXPECT_EQ(rowOf(page.baidu, 1), (QStringList{"vsecond", "百度要求安全验证", "--", "--"}));
+  EXPECT_TRUE(IsUnopenedRow(*page.baidu->topLevelItem(1)));
+  EXPECT_EQ(rowOf(page.google, 0), (QStringList{"vsecond", "第1位", "第1页"}));
+  EXPECT_TRUE(fixtureWeb().requestsTo(QStringLiteral("www.baidu.com/s?wd=vsecond")).isEmpty());
+}
+
+// Characters that change an address's meaning reach the engine as part of the keyword.
+TEST(RankWalker, KeywordsAreSentAsTyped) {
+  fixtureWeb().clearRequests();
+  StartingPage page;
+  page.walk("a#frag", 1, "www.mysite.com", 1);
+  page.walk("a&pn=90", 1, "www.mysite.com", 1);
+  page.walk("c++ 100%", 2, "www.mysite.com", 1);
+  ASSERT_TRUE(page.waitForEnds(3));
+  QList<QByteArray> targets;
+  for (const RecordedRequest& request : fixtureWeb().recordedRequests()) targets << request.target;
+  EXPECT_TRUE(targets.contains("http://www.baidu.com/s?wd=a%23frag&pn=0"));
+  EXPECT_TRUE(targets.contains("http://www.baidu.com/s?wd=a%26pn=90&pn=0"));
+  EXPECT_TRUE(targets.contains(
+      "http://www.google.cn/search?hl=zh-CN&newwindow=1&q=c%2B%2B%20100%25&start=0&sa=N"));
+}

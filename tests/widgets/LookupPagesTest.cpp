@@ -200,6 +200,23 @@ TEST_F(LookupPagesTest, RecentIndexingPeriodThatNeverAnswersShowsItCouldNotBeOpe
       << Texts(fieldsOf(page)).join(u'|').toStdString();
 }
 
+// A period answered by the service's error page or an empty body is no count: the field says
+// so instead of showing "篇" as if nothing had been indexed.
+TEST_F(LookupPagesTest, RecentIndexingPeriodThatIsNoLookupPageSaysSo) {
+  const QString site = QStringLiteral("www.errorpage.com");
+  for (int period : kIndexingPeriods)
+    fixtureWeb().addPage(RecentAddress(site, period), RecentPage(site, QStringLiteral("7")));
+  fixtureWeb().addPage(RecentAddress(site, 7), Html(QStringLiteral("<h1>服务器错误</h1>")));
+  fixtureWeb().addPage(RecentAddress(site, 360), QByteArray(" "));
+  TFrame_BaiDuZuiJinShouLu& page = openRecent();
+  page.cweb->setEditText(site);
+  page.sBitBtn1->click();
+  const QString foreign = QStringLiteral("返回的不是查询结果页");
+  const QStringList expected = {"7篇", foreign, "7篇", foreign, "7篇"};
+  EXPECT_TRUE(waitUntil([&] { return Texts(fieldsOf(page)) == expected; }))
+      << Texts(fieldsOf(page)).join(u'|').toStdString();
+}
+
 TEST_F(LookupPagesTest, RecentIndexingCutsWithTheSiteItAskedFor) {
   // The user types another address while the pages load: the counts are still read for the
   // address that was asked for, not cut with the new one.

@@ -408,3 +408,39 @@ TEST_F(RankQueryPageTest, SecondQueryStopsTheWalksOfTheFirst) {
   ASSERT_EQ(page->ListView1->topLevelItemCount(), 1);
   EXPECT_EQ(page->ListView1->topLevelItem(0)->text(0), QStringLiteral("second"));
 }
+
+// The save says how many rows it could not save, and why; "重查未完成" asks again only for the
+// unanswered keywords, replaces their rows, and the next save stores only what was not saved yet.
+TEST_F(RankQueryPageTest, UnansweredRowsAreAskedAgainAndSavedOnce) {
+  TFm_Search::setRetryPauseMs(100);
+  serveBaiduPages("good", {baiduResultPage(0, {"www.mysite.com"})});
+  fixtureWeb().addPage(fromGbk(BaiduResultAddress("later", 0)), serviceErrorPage());
+  fill("www.mysite.com", "good|later", true, false);
+  page->sBitBtn1Click();
+  ASSERT_TRUE(waitForRows(2, 0));
+  ASSERT_TRUE(waitUntil([&] { return page->ListView1->topLevelItemCount() == 2; }));
+  messages->shown.clear();
+  page->sSpeedButton1Click();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("已保存1行查询结果，1行未保存")))
+      << messages->shown[0].text.toStdString();
+  EXPECT_EQ(messages->shown[0].caption, QStringLiteral("提示"));
+
+  serveBaiduPages("later", {baiduResultPage(0, otherHosts(1) << "www.mysite.com")});
+  fixtureWeb().clearRequests();
+  page->sSpeedButton3Click();
+  ASSERT_TRUE(waitUntil([&] {
+    return page->ListView1->topLevelItemCount() == 2 && page->sBitBtn1->isEnabled() &&
+           !IsUnopenedRow(*page->ListView1->topLevelItem(1));
+  }));
+  EXPECT_EQ(page->ListView1->topLevelItem(1)->text(1),
+            QStringLiteral("搜索排名为2(推广0 - 自然2)"));
+  EXPECT_TRUE(fixtureWeb().requestsTo("www.baidu.com/s?wd=good").isEmpty());
+  messages->shown.clear();
+  page->sSpeedButton1Click();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].caption, QStringLiteral("保存成功"));
+  EXPECT_EQ(install.rows("select KeyText from Key_BDResults order by ID"),
+            (QList<QStringList>{{"good"}, {"later"}}));
+  TFm_Search::setRetryPauseMs(2000);
+}

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "pages/PageRecognition.h"
 #include "pages/ui/ListForms.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
@@ -84,9 +85,10 @@ bool TForm_DuiShouFenxi::buildList(const QString& caption) {
 
 void TForm_DuiShouFenxi::WebBrowser1DocumentComplete() {
   if (!targetsAlive()) return;
-  if (!WebBrowser1->loaded()) {
-    // A result page that could not be opened is not the last page: the walk ends here with what
-    // it collected, and the panel keeps saying that it ended early.
+  if (RecognisePane(PageKind::BacklinkList, *WebBrowser1) != PageVerdict::Answer) {
+    // A result page that could not be opened, or that is not a result page (an error page, an
+    // empty body), is not the last page: the walk ends here with what it collected, and the
+    // panel keeps saying that it ended early.
     if (buildList(BacklinkStoppedText(ResultOffset, CollectionList->count()))) endWalk();
     return;
   }

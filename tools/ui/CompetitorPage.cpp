@@ -5,6 +5,7 @@
 
 #include "data/ui/SitePicker.h"
 #include "overview/SiteMetrics.h"
+#include "pages/PageRecognition.h"
 #include "pages/TextHelpers.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
@@ -178,19 +179,34 @@ void TFrame_duishoufenxi::StartBacklinkWalk() {
   walker_->StartWalk();
 }
 
-void TFrame_duishoufenxi::showMeasure(size_t index, QLineEdit* edit, Measure measure) {
+void TFrame_duishoufenxi::showMeasure(size_t index, PageKind kind, QLineEdit* edit,
+                                      Measure measure) {
   PagePane* pane = panes_[index];
-  edit->setText(pane->loaded() ? fromGbk(measure(pane->ReadDocumentText(), paneSites_[index]))
-                               : PagePane::notOpenedText());
+  const PageVerdict verdict = RecognisePane(kind, *pane);
+  edit->setText(verdict == PageVerdict::Answer
+                    ? fromGbk(measure(pane->ReadDocumentText(), paneSites_[index]))
+                    : VerdictText(kind, verdict));
   edit->setFocus();
   edit->setCursorPosition(0);
 }
 
-void TFrame_duishoufenxi::WebBrowser1DocumentComplete() { showMeasure(0, sEdit1, CreationDate); }
-void TFrame_duishoufenxi::WebBrowser2DocumentComplete() { showMeasure(1, sEdit2, SnapshotDate); }
-void TFrame_duishoufenxi::WebBrowser3DocumentComplete() { showMeasure(2, sEdit3, PageRank); }
-void TFrame_duishoufenxi::WebBrowser4DocumentComplete() { showMeasure(3, sEdit4, BaiduPages); }
-void TFrame_duishoufenxi::WebBrowser5DocumentComplete() { showMeasure(4, sEdit5, GooglePages); }
-void TFrame_duishoufenxi::WebBrowser6DocumentComplete() { showMeasure(5, sEdit6, YahooPages); }
+void TFrame_duishoufenxi::WebBrowser1DocumentComplete() {
+  showMeasure(0, PageKind::Whois, sEdit1, CreationDate);
+}
+void TFrame_duishoufenxi::WebBrowser2DocumentComplete() {
+  showMeasure(1, PageKind::BaiduSnapshot, sEdit2, SnapshotDate);
+}
+void TFrame_duishoufenxi::WebBrowser3DocumentComplete() {
+  showMeasure(2, PageKind::PageRank, sEdit3, PageRank);
+}
+void TFrame_duishoufenxi::WebBrowser4DocumentComplete() {
+  showMeasure(3, PageKind::BaiduCount, sEdit4, BaiduPages);
+}
+void TFrame_duishoufenxi::WebBrowser5DocumentComplete() {
+  showMeasure(4, PageKind::GoogleSiteCount, sEdit5, GooglePages);
+}
+void TFrame_duishoufenxi::WebBrowser6DocumentComplete() {
+  showMeasure(5, PageKind::YahooPageCount, sEdit6, YahooPages);
+}
 
 }  // namespace tandor

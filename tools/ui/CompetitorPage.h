@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "pages/PageRecognition.h"
 #include "platform/ui/ToolPage.h"
 #include "tools/ui/CompetitorBacklinkWalker.h"
 
@@ -69,7 +70,7 @@ class TFrame_duishoufenxi : public ToolPage {
   void navigate(size_t index, const std::string& address, const std::string& site);
   // Shows the measure of a completed pane in its edit (or that its page could not be opened),
   // then gives the edit the focus with the caret at its start.
-  void showMeasure(size_t index, QLineEdit* edit, Measure measure);
+  void showMeasure(size_t index, PageKind kind, QLineEdit* edit, Measure measure);
   void stopBacklinkWalk();
 
   std::array<PagePane*, 6> panes_{};

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "data/ui/SitePicker.h"
+#include "pages/PageRecognition.h"
 #include "pages/ui/ListForms.h"
 #include "platform/Desktop.h"
 #include "platform/FetchUrlText.h"
@@ -111,9 +112,12 @@ void TFrame_YoulianJianCe::sBitBtn1Click() {
   QPointer<TFrame_YoulianJianCe> self(this);
   const FetchedPage service = FetchPage(LinkCheckRequest(toGbk(site)));
   if (!self) return;
-  if (!service.answered) {
-    // Without the service page there is no partner list: say so rather than report none.
-    MessageService::instance().information(PagePane::notOpenedText(), QStringLiteral("提示"));
+  const PageVerdict verdict = RecogniseFetched(PageKind::LinkCheckService, service);
+  if (verdict != PageVerdict::Answer) {
+    // Without the service's own page there is no partner list: say what came back rather than
+    // report none.
+    MessageService::instance().information(VerdictText(PageKind::LinkCheckService, verdict),
+                                           QStringLiteral("提示"));
     return;
   }
   const std::vector<std::string> partners = CollectPartnerAddresses(service.text);

@@ -89,6 +89,7 @@ void TLookupPage::startLookups(const std::vector<LookupRequest>& requests) {
   // The fields wait before any pane starts, so a load that ends at once is not overwritten.
   for (size_t i = 0; i < count; ++i) {
     lookups_[i].cuts = requests[i].cuts;
+    lookups_[i].kind = requests[i].kind;
     for (QWidget* field : lookups_[i].fields) setFieldText(field, QStringLiteral("数据查询中."));
   }
   for (size_t i = 0; i < count; ++i) lookups_[i].pane->Navigate(requests[i].address);
@@ -97,8 +98,11 @@ void TLookupPage::startLookups(const std::vector<LookupRequest>& requests) {
 void TLookupPage::fillFields(PagePane* pane) {
   const Lookup* lookup = lookupOf(pane);
   if (!lookup) return;
-  if (!pane->loaded()) {
-    for (QWidget* field : lookup->fields) setFieldText(field, PagePane::notOpenedText());
+  // A page that is not the lookup's page (an error page, an empty body) fills no field with a
+  // value: each field says what came back.
+  const PageVerdict verdict = RecognisePane(lookup->kind, *pane);
+  if (verdict != PageVerdict::Answer) {
+    for (QWidget* field : lookup->fields) setFieldText(field, VerdictText(lookup->kind, verdict));
     return;
   }
   const std::vector<std::string> values = CutFields(pane->ReadDocumentText(), lookup->cuts);

@@ -60,6 +60,7 @@ class TLookupPage : public ToolPage {
     PagePane* pane;
     std::vector<QWidget*> fields;
     std::vector<FieldCut> cuts;  // of the query that sent the pane
+    PageKind kind = PageKind::RecentIndexing;
   };
   Lookup* lookupOf(const PagePane* pane);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "pages/PageRecognition.h"
 #include "pages/ui/ListForms.h"
 #include "platform/AudioMute.h"
 #include "platform/FetchUrlText.h"
@@ -79,35 +80,40 @@ void TFrm_YOUCHA::FormShow() {
 
 void TFrm_YOUCHA::fetchPageRank() {
   const FetchedPage page = FetchPage(PartnerPageRankRequest(partner_));
-  pageRankAnswered_ = page.answered;
-  PageRank = fromGbk(PartnerPageRank(page.text));
+  pageRankVerdict_ = RecogniseFetched(PageKind::PartnerPageRank, page);
+  PageRank =
+      pageRankVerdict_ == PageVerdict::Answer ? fromGbk(PartnerPageRank(page.text)) : QString();
 }
 
 QString TFrm_YOUCHA::pageRankShown() const {
-  if (PageRank.isEmpty() && !pageRankAnswered_) return PagePane::notOpenedText();
+  if (PageRank.isEmpty() && pageRankVerdict_ != PageVerdict::Answer)
+    return VerdictText(PageKind::PartnerPageRank, pageRankVerdict_);
   return PageRank;
 }
 
 void TFrm_YOUCHA::WebBrowser1DocumentComplete() {
   if (!targetsAlive()) return;
-  BaiduCount = WebBrowser1->loaded() ? fromGbk(PartnerBaiduCount(WebBrowser1->ReadDocumentText()))
-                                     : PagePane::notOpenedText();
+  const PageVerdict verdict = RecognisePane(PageKind::BaiduCount, *WebBrowser1);
+  BaiduCount = verdict == PageVerdict::Answer
+                   ? fromGbk(PartnerBaiduCount(WebBrowser1->ReadDocumentText()))
+                   : VerdictText(PageKind::BaiduCount, verdict);
   countReported_ = true;
   writeRowWhenReady();
 }
 
 void TFrm_YOUCHA::WebBrowser2DocumentComplete() {
   if (!targetsAlive()) return;
-  Snapshot = WebBrowser2->loaded()
+  const PageVerdict verdict = RecognisePane(PageKind::BaiduSnapshot, *WebBrowser2);
+  Snapshot = verdict == PageVerdict::Answer
                  ? fromGbk(PartnerSnapshot(WebBrowser2->ReadDocumentText(), partner_))
-                 : PagePane::notOpenedText();
+                 : VerdictText(PageKind::BaiduSnapshot, verdict);
   snapshotReported_ = true;
   writeRowWhenReady();
 }
 
 void TFrm_YOUCHA::WebBrowser3DocumentComplete() {
   if (!targetsAlive()) return;
-  homeLoaded_ = WebBrowser3->loaded();
+  homeVerdict_ = RecognisePane(PageKind::PartnerHome, *WebBrowser3);
   homeMarkup_ = WebBrowser3->ReadBodyMarkup();
   homeReported_ = true;
   writeRowWhenReady();
@@ -119,8 +125,9 @@ void TFrm_YOUCHA::writeRowWhenReady() {
   if (rowStarted_ || !homeReported_ || !countReported_ || !snapshotReported_) return;
   rowStarted_ = true;
   QPointer<TFrm_YOUCHA> self(this);
-  if (!homeLoaded_) {
-    LinkVerdict = PagePane::notOpenedText();
+  if (homeVerdict_ != PageVerdict::Answer) {
+    // An empty home page says nothing about a link back.
+    LinkVerdict = VerdictText(PageKind::PartnerHome, homeVerdict_);
   } else if (LinksBack(homeMarkup_, toGbk(cweb->currentText()))) {
     LinkVerdict = QStringLiteral("√ 首页有本站链接");
   } else {

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <string>
 
+#include "pages/PageRecognition.h"
+
 namespace tandor {
 
 class PagePane;
@@ -69,13 +71,13 @@ class TFrm_YOUCHA : public QObject {
 
   std::string partner_;  // GBK
   bool ended_ = false;
-  bool showing_ = false;           // Show is on the stack
-  bool releaseAfterShow_ = false;  // the check ended while Show ran
-  bool pageRankAnswered_ = false;  // the last PageRank lookup got an answer
+  bool showing_ = false;                                  // Show is on the stack
+  bool releaseAfterShow_ = false;                         // the check ended while Show ran
+  PageVerdict pageRankVerdict_ = PageVerdict::NotOpened;  // of the last PageRank lookup
   bool countReported_ = false;
   bool snapshotReported_ = false;
   bool homeReported_ = false;
-  bool homeLoaded_ = false;
+  PageVerdict homeVerdict_ = PageVerdict::NotOpened;
   std::string homeMarkup_;  // GBK
   bool rowStarted_ = false;
 };
