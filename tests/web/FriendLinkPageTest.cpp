@@ -71,7 +71,7 @@ void serveHome(const QString& partner, const QString& linkTo) {
 }
 
 // Five partners: p1 links back as typed, p2 in another case, p3 never answers, p4 has no link
-// (and a count page without markers), p5 is listed with a path; p1 is listed twice.
+// (and a count page that is no count page), p5 is listed with a path; p1 is listed twice.
 void serveFivePartners() {
   serveLinks({"www.p1.test/", "www.p2.test/", "www.p1.test/links.html", "www.p3.test/",
               "www.p4.test/", "www.p5.test/blog/index.html"});
@@ -133,12 +133,14 @@ TEST_F(FriendLinkPageTest, BatchWritesOneRowPerPartnerAndReleasesItsWindows) {
   ASSERT_TRUE(waitUntil([&] { return page->ListView1->topLevelItemCount() == 5; }, 30000));
   ASSERT_TRUE(waitUntil([&] { return checksAlive(*page) == 0; }, 5000));
   const QString notOpened = PagePane::notOpenedText();
+  // A count or PageRank page without its markers is no answer: never shown as a value.
+  const QString noAnswer = QStringLiteral("返回的不是查询结果页");
   EXPECT_EQ(rowsByOrdinal(page->ListView1),
             (QList<QStringList>{
                 {"1", "www.p1.test", "1,200篇", " 2008-5-1 ", "4", "√ 首页有本站链接"},
-                {"2", "www.p2.test", "35篇", " 2008-5-1 ", "", "× 首页无本站链接"},
+                {"2", "www.p2.test", "35篇", " 2008-5-1 ", noAnswer, "× 首页无本站链接"},
                 {"3", "www.p3.test", "7篇", " 2008-5-1 ", "2", notOpened},
-                {"4", "www.p4.test", "篇", " 2008-5-1 ", "0", "× 首页无本站链接"},
+                {"4", "www.p4.test", noAnswer, " 2008-5-1 ", "0", "× 首页无本站链接"},
                 {"5", "www.p5.test", "88篇", " 2008-5-1 ", "6", "√ 首页有本站链接"},
             }));
   EXPECT_TRUE(page->sBitBtn1->isEnabled());
