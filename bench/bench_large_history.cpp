@@ -3,7 +3,7 @@
 // - one save of 100 result rows as the rank page saves them (settings row, result rows, commit),
 //   median of eleven runs taking turns; target: ratio at most 1.2;
 // - the rank history window from "数据检索" with no filter (all rows) to its first rows painted, in
-//   a process of its own, median of five runs; target: at most 1.5;
+//   a process of its own, median of seven runs; target: at most 1.5;
 // - that process's peak memory (PSS of its process tree), the largest of the runs; target: at
 //   most 1.3.
 // Printed beside for reading, each in a process of its own: the HTML report and the CSV file of
@@ -37,7 +37,7 @@ constexpr int kLargeRows = 300000;
 constexpr int kSmallRows = 1000;
 constexpr int kSavedRows = 100;
 constexpr int kSaveRuns = 11;
-constexpr int kWindowRuns = 5;
+constexpr int kWindowRuns = 7;
 
 // A folder laid out as beside the executable: data/data.mdb with rows rows, half each engine.
 void MakeInstall(const QString& folder, int rows) {
@@ -119,12 +119,13 @@ int WindowChild(const QString& folder) {
   timer.start();
   window.sBitBtn1->click();
   const int paintsBefore = counter.paints;
-  if (!bench::waitUntil([&] {
-        return counter.paints > paintsBefore && window.dxDBGrid1->model()->rowCount() > 0;
-      })) {
-    return 1;
-  }
-  bench::reportElapsed(timer.nsecsElapsed() / 1e6);
+  // The events the click posted (the grid's layout), then the paint at once rather than at the
+  // platform's next update tick, whose phase would decide the figure.
+  QCoreApplication::processEvents();
+  viewport->repaint();
+  const double elapsedMs = timer.nsecsElapsed() / 1e6;
+  if (counter.paints == paintsBefore || window.dxDBGrid1->model()->rowCount() == 0) return 1;
+  bench::reportElapsed(elapsedMs);
   bench::linger(300);
   viewport->removeEventFilter(&counter);
   owned.reset();
