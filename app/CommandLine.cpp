@@ -12,7 +12,9 @@
 #include <memory>
 #include <set>
 
+#include "app/CommandLineBounds.h"
 #include "data/DataModule.h"
+#include "data/DatabaseFile.h"
 #include "data/SiteRegistry.h"
 #include "overview/OverviewStore.h"
 #include "overview/PendingOverview.h"
@@ -41,10 +43,13 @@ const char* const kUsage =
     "  tandor sites\n"
     "Options:\n"
     "  --database FILE   another database than data/data.mdb beside the executable\n"
-    "  --parallel N      walks at once (default 4)\n"
-    "  --pause SECONDS   pause between two requests to the same search engine (default 2)\n"
-    "  --timeout SECONDS time limit of each page load (default 30)\n"
-    "  --retry N         rounds of asking again for unanswered walks at the end (default 1)\n"
+    "  --parallel N      walks at once (default 4; at most one per 128 MB of memory, 4 to 64)\n"
+    "  --pause SECONDS   pause between two requests to the same search engine (default 2;\n"
+    "                    0 to 3600)\n"
+    "  --timeout SECONDS time limit of each page load (default 30; 1 to 3600)\n"
+    "  --pages N         last result page of the rank walks (1 to 100)\n"
+    "  --retry N         rounds of asking again for unanswered walks at the end (default 1;\n"
+    "                    0 to 10)\n"
     "  --help            this text\n"
     "Rank and overview rows go to standard output, tab-separated with a header line; progress\n"
     "and problems go to standard error. Exit status: 0 when every walk and measure gave an\n"
@@ -77,7 +82,11 @@ class ConsoleMessages final : public MessageService {
     writeErr(caption + QStringLiteral(": ") + oneLine(text));
     return buttons == QuestionButtons::YesNo ? Answer::No : Answer::Cancel;
   }
-  void error(const QString& text) override { writeErr(QStringLiteral("错误: ") + oneLine(text)); }
+  void error(const QString& text) override {
+    writeErr(QStringLiteral("错误: ") + oneLine(text));
+    ++errorsShown;
+  }
+  static inline int errorsShown = 0;  // a failed save of a page among them
 };
 
 struct Options {
@@ -101,14 +110,6 @@ class UsageError {
   QString text;
 };
 
-int wholeNumberOption(const QString& name, const QString& value, int least) {
-  bool ok = false;
-  const int number = value.toInt(&ok);
-  if (!ok || number < least)
-    throw UsageError(QStringLiteral("%1 needs a whole number of at least %2").arg(name).arg(least));
-  return number;
-}
-
 Options parse(const QStringList& args) {
   Options options;
   for (int i = 1; i < args.size(); ++i) {
@@ -116,6 +117,11 @@ Options parse(const QStringList& args) {
     auto value = [&]() -> QString {
       if (i + 1 >= args.size()) throw UsageError(arg + QStringLiteral(" needs a value"));
       return args[++i];
+    };
+    auto bounded = [&]() -> double {
+      const BoundedOption option = ReadBoundedOption(arg, value());
+      if (!option.problem.isEmpty()) throw UsageError(option.problem);
+      return option.value;
     };
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       options.help = true;
@@ -137,20 +143,15 @@ Options parse(const QStringList& args) {
       if (engines.isEmpty()) throw UsageError(QStringLiteral("--engines names no engine"));
       options.engines = engines;
     } else if (arg == QLatin1String("--pages")) {
-      options.pages = wholeNumberOption(arg, value(), 1);
+      options.pages = static_cast<int>(bounded());
     } else if (arg == QLatin1String("--parallel")) {
-      options.parallel = wholeNumberOption(arg, value(), 1);
+      options.parallel = static_cast<int>(bounded());
     } else if (arg == QLatin1String("--pause")) {
-      bool ok = false;
-      options.pauseSeconds = value().toDouble(&ok);
-      if (!ok || options.pauseSeconds < 0)
-        throw UsageError(QStringLiteral("--pause needs a number of seconds"));
+      options.pauseSeconds = bounded();
     } else if (arg == QLatin1String("--retry")) {
-      options.retries = wholeNumberOption(arg, value(), 0);
-      if (*options.retries > 10)
-        throw UsageError(QStringLiteral("--retry takes at most 10 rounds"));
+      options.retries = static_cast<int>(bounded());
     } else if (arg == QLatin1String("--timeout")) {
-      options.timeoutSeconds = wholeNumberOption(arg, value(), 1);
+      options.timeoutSeconds = static_cast<int>(bounded());
     } else if (arg == QLatin1String("--database")) {
       options.database = value();
     } else if (arg.startsWith(QLatin1String("--"))) {
@@ -424,6 +425,7 @@ int runOverviewOf(const QString& site) {
   if (CreationDateRequest(toGbk(site))) expected.insert(page.WebBrowser4);
   std::set<PagePane*> completed;
   bool notLoaded = false;
+  const int errorsBefore = ConsoleMessages::errorsShown;
   QEventLoop loop;
   for (PagePane* pane : expected) {
     QObject::connect(pane, &PagePane::DocumentComplete, &loop, [&, pane] {
@@ -453,9 +455,11 @@ int runOverviewOf(const QString& site) {
                        page.sEdit9->text(), page.sEdit10->text(), page.sEdit11->text(),
                        page.sEdit3->text()}
                .join(QLatin1Char('\t')));
-  const bool saved = PendingOverviewValues().complete();
-  writeErr(site + (saved ? QStringLiteral("\t已保存当天的综合查询记录")
-                         : QStringLiteral("\t数据不全，未保存")));
+  const bool failed = ConsoleMessages::errorsShown > errorsBefore;
+  const bool saved = PendingOverviewValues().complete() && !failed;
+  writeErr(site + (saved    ? QStringLiteral("\t已保存当天的综合查询记录")
+                   : failed ? QStringLiteral("\t出错，未能保存")
+                            : QStringLiteral("\t数据不全，未保存")));
   // Anything unanswered (not opened, not the page asked for, a verification page) or left
   // unsaved is no success.
   return !saved || notLoaded || !page.everyPageAnswered() || completed.size() < expected.size() ? 1
@@ -504,8 +508,15 @@ int runCommandLine(int argc, char** argv) {
   MessageService::install(std::make_unique<ConsoleMessages>());
   PagePane::setDefaultTimeLimit(options.timeoutSeconds * 1000);
   Endpoints::load(AppPaths::beside(QStringLiteral("endpoints.ini")));
+  const QString database = options.database.isEmpty() ? AppPaths::databasePath() : options.database;
+  // Before any page is asked for: a database that cannot serve the run ends it, untouched.
+  if (const QString problem = DatabaseProblem(database, options.command != QLatin1String("sites"));
+      !problem.isEmpty()) {
+    writeErr(QStringLiteral("tandor: ") + problem);
+    return 2;
+  }
   try {
-    CreateDM(options.database.isEmpty() ? AppPaths::databasePath() : options.database);
+    CreateDM(database);
   } catch (const std::exception& e) {
     writeErr(QStringLiteral("tandor: ") + oneLine(QString::fromUtf8(e.what())));
     return 2;

@@ -24,9 +24,26 @@ QString ReadWriteUri(const QString& path) {
          QStringLiteral("?mode=rw");
 }
 
+int& BusyTimeout() {
+  static int milliseconds = 30000;
+  return milliseconds;
+}
+
 }  // namespace
 
+void AdoConnection::SetBusyTimeoutMs(int milliseconds) { BusyTimeout() = milliseconds; }
+
+int AdoConnection::BusyTimeoutMs() { return BusyTimeout(); }
+
 QString DatabaseErrorText(const QSqlError& error) {
+  // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+  const int code = error.nativeErrorCode().toInt() & 0xff;
+  if (code == 5 || code == 6) {
+    return QStringLiteral(
+               "数据库正被另一个程序写入，等待 %1 秒后仍未轮到本次操作，"
+               "本次操作没有完成。请稍后再试一次。")
+        .arg(BusyTimeout() / 1000.0, 0, 'g', 3);
+  }
   QString text = error.databaseText();
   if (text.isEmpty()) text = error.driverText();
   return QStringLiteral("数据库操作失败：%1").arg(text);
@@ -58,7 +75,8 @@ void AdoConnection::Open() {
         QStringLiteral("找不到数据库文件：%1").arg(QDir::toNativeSeparators(path_)));
   }
   db_.setDatabaseName(ReadWriteUri(path_));
-  db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+  db_.setConnectOptions(
+      QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout()));
   if (!db_.open()) {
     const QString reason = db_.lastError().databaseText();
     db_.close();
@@ -108,7 +126,7 @@ void AdoConnection::Execute(const QString& statement) {
 
 void AdoConnection::BeginTrans() {
   if (!Connected()) throw DatabaseError(QStringLiteral("数据库没有连接"));
-  Execute(depth_ == 0 ? QStringLiteral("BEGIN")
+  Execute(depth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE")
                       : QStringLiteral("SAVEPOINT tandor_%1").arg(depth_));
   ++depth_;
 }

@@ -4,8 +4,17 @@
 //
 // Settings: rollback journal (journal_mode=DELETE) and synchronous=FULL. The database stays one
 // self-contained file outside a write, which is what the user backs up, restores and moves; every
-// committed save is on disk before the command reports it done. The program has one thread, so
-// the concurrency of a write-ahead log would buy nothing.
+// committed save is on disk before the command reports it done.
+//
+// Several programs write the file: the window and runs of the command line from cron. A write
+// transaction takes the write lock when it begins (BEGIN IMMEDIATE), before it reads, so two
+// writers never both read and then find the other in their way; every statement waits for
+// another writer's lock up to BusyTimeoutMs() and only then fails with a message that says so.
+// No write-ahead log: the datasets read page by page in short statements and hold no read open
+// between pages, so a reader keeps a writer waiting only for the moment of one page, and a
+// writer's commit keeps readers waiting for the moment of one save; the log would leave two more
+// files beside the database whenever any program has it open (cron runs included), which a copy,
+// a restore or a move of data.mdb would have to know about.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -35,7 +44,13 @@ class AdoConnection {
   // The user tables, system tables excluded, in the order of their creation.
   QStringList TableNames();
 
-  // Transactions nest; an inner one is a savepoint. Prefer the Transaction guard below.
+  // How long a statement waits for another program's lock on the file, for connections opened
+  // from now on (30 s unless set).
+  static void SetBusyTimeoutMs(int milliseconds);
+  static int BusyTimeoutMs();
+
+  // Transactions nest; an inner one is a savepoint. The outermost one takes the write lock at
+  // once. Prefer the Transaction guard below.
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -77,7 +92,8 @@ class Transaction {
   bool open_ = true;
 };
 
-// The text of a QtSql error as the user reads it.
+// The text of a QtSql error as the user reads it; another program holding the file's lock past
+// the wait says so in plain words.
 QString DatabaseErrorText(const class QSqlError& error);
 
 }  // namespace tandor

@@ -4,6 +4,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "data/AdoConnection.h"
@@ -11,6 +12,10 @@
 
 namespace tandor {
 namespace {
+
+// A page for a grid: a little more than a screenful. Walks over every row read larger pages.
+constexpr int kFirstPageRows = 256;
+constexpr int kScanPageRows = 4096;
 
 FieldKind KindOfMetaType(QMetaType type) {
   switch (type.id()) {
@@ -160,6 +165,8 @@ void AdoQuery::Reset() {
   insertQueries_.clear();
   table_.clear();
   rowIdAlias_ = -1;
+  paging_ = Paging{};
+  sourceColumns_.clear();
   if (fixedFields_.empty()) {
     fields_.clear();
     fieldIndex_.clear();
@@ -203,42 +210,58 @@ void AdoQuery::Open() {
   const QSqlDatabase db = Database();
   const sql::Statement statement = sql::Translate(sql_, params_);
   QString table = sql::EditableTable(statement.text);
-  QSqlQuery query(db);
-  query.setForwardOnly(true);
+  auto query = std::make_unique<QSqlQuery>(db);
+  query->setForwardOnly(true);
   bool withRowId = false;
+  bool paged = false;
   if (!table.isEmpty()) {
-    const std::optional<QString> text = sql::WithRowId(statement.text);
-    withRowId = text && query.prepare(*text);
+    if (const std::optional<QString> text = sql::WithRowId(statement.text)) {
+      paged = !sql::Ordered(statement.text);
+      withRowId = query->prepare(paged ? sql::PageOf(*text) : *text);
+    }
   }
   if (!withRowId) {
     table.clear();
-    if (!query.prepare(statement.text)) Fail(query);
+    paged = false;
+    if (!query->prepare(statement.text)) Fail(*query);
   }
-  for (int i = 0; i < statement.values.size(); ++i) query.bindValue(i, statement.values[i]);
-  if (!query.exec()) Fail(query);
-
+  paging_ = Paging{};
   try {
-    const QSqlRecord record = query.record();
+    if (paged) {
+      QSqlQuery highest(db);
+      if (!highest.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(sql::Quoted(table))) ||
+          !highest.next()) {
+        Fail(highest);
+      }
+      paging_.upTo = highest.value(0).toLongLong();
+      paging_.values = statement.values;
+      paging_.after = std::numeric_limits<qint64>::min();
+      paging_.query = std::move(query);
+      paging_.more = true;
+    }
+    QSqlQuery& first = paged ? *paging_.query : *query;
+    int i = 0;
+    for (const QVariant& value : statement.values) first.bindValue(i++, value);
+    if (paged) {
+      first.bindValue(i++, paging_.after);
+      first.bindValue(i++, paging_.upTo);
+      first.bindValue(i, kFirstPageRows);
+    }
+    if (!first.exec()) Fail(first);
+    const QSqlRecord record = first.record();
     BuildFields(record, withRowId ? 1 : 0,
                 table.isEmpty() ? QHash<QString, ColumnInfo>() : TableColumns(table));
-    std::vector<int> source(fields_.size(), -1);
+    sourceColumns_.assign(fields_.size(), -1);
     for (size_t f = 0; f < fields_.size(); ++f) {
       if (fields_[f]->Calculated()) continue;
       const int column = record.indexOf(fields_[f]->FieldName());
-      if (column >= (withRowId ? 1 : 0)) source[f] = column;
+      if (column >= (withRowId ? 1 : 0)) sourceColumns_[f] = column;
     }
-    const int fieldCount = FieldCount();
-    while (query.next()) {
-      Row row;
-      row.rowId = withRowId ? query.value(0).toLongLong() : -1;
-      row.values.resize(fieldCount);
-      for (int f = 0; f < fieldCount; ++f) {
-        if (source[f] >= 0) row.values[f] = query.value(source[f]);
-      }
-      rows_.push_back(std::move(row));
+    const int read = ReadRows(first, withRowId);
+    if (paged) {
+      paging_.more = read == kFirstPageRows;
+      if (read > 0) paging_.after = rows_.back().rowId;
     }
-    if (query.lastError().type() != QSqlError::NoError) Fail(query);
-    query.finish();
   } catch (...) {
     Reset();
     throw;
@@ -251,6 +274,74 @@ void AdoQuery::Open() {
   CalculateFrom(0);
   Notify([](DataSetListener* listener) { listener->DataSetReset(); });
   NotifyCurrent();
+}
+
+int AdoQuery::ReadRows(QSqlQuery& query, bool withRowId) {
+  const int fieldCount = FieldCount();
+  int read = 0;
+  while (query.next()) {
+    Row row;
+    row.rowId = withRowId ? query.value(0).toLongLong() : -1;
+    row.values.resize(fieldCount);
+    for (int f = 0; f < fieldCount; ++f) {
+      if (sourceColumns_[f] >= 0) row.values[f] = query.value(sourceColumns_[f]);
+    }
+    rows_.push_back(std::move(row));
+    ++read;
+  }
+  if (query.lastError().type() != QSqlError::NoError) Fail(query);
+  query.finish();  // the read ends here: no lock stays with the set
+  return read;
+}
+
+int AdoQuery::FetchPage(int limit) {
+  if (!paging_.more || !Active()) return 0;
+  QSqlQuery& query = *paging_.query;
+  int i = 0;
+  for (const QVariant& value : paging_.values) query.bindValue(i++, value);
+  query.bindValue(i++, paging_.after);
+  query.bindValue(i++, paging_.upTo);
+  query.bindValue(i, limit);
+  const int first = FetchedCount();
+  int read = 0;
+  try {
+    if (!query.exec()) Fail(query);
+    read = ReadRows(query, true);
+  } catch (...) {
+    // What was read stays; the rest is not offered again, so a grid does not ask for ever.
+    rows_.resize(static_cast<size_t>(first));
+    paging_.more = false;
+    throw;
+  }
+  paging_.more = read == limit;
+  if (read == 0) return 0;
+  paging_.after = rows_.back().rowId;
+  CalculateFrom(first);
+  Notify([first, read](DataSetListener* listener) { listener->RowsFetched(first, read); });
+  if (current_ < 0 && state_ == State::Browse) {
+    // Deletes had emptied the rows read so far: the first row read now is the current one.
+    current_ = first;
+    eof_ = bof_ = false;
+    NotifyCurrent();
+  }
+  return read;
+}
+
+void AdoQuery::FetchMore() { FetchPage(kFirstPageRows); }
+
+void AdoQuery::FetchUpTo(int count) {
+  while (paging_.more && FetchedCount() < count) FetchPage(kScanPageRows);
+}
+
+void AdoQuery::FetchAll() { FetchUpTo(std::numeric_limits<int>::max()); }
+
+int AdoQuery::RecordCount() {
+  FetchAll();
+  return FetchedCount();
+}
+
+void AdoQuery::OpenForAppend(const QString& table) {
+  Reopen(QStringLiteral("select * from %1 where 0=1").arg(table));
 }
 
 void AdoQuery::Requery() {
@@ -358,7 +449,8 @@ void AdoQuery::First() {
 void AdoQuery::Next() {
   CheckActive();
   CheckBrowseMode();
-  if (current_ + 1 < RecordCount()) {
+  if (current_ + 1 >= FetchedCount()) FetchPage(kScanPageRows);
+  if (current_ + 1 < FetchedCount()) {
     MoveTo(current_ + 1);
     bof_ = eof_ = false;
   } else {
@@ -380,7 +472,8 @@ void AdoQuery::Prior() {
 void AdoQuery::Last() {
   CheckActive();
   CheckBrowseMode();
-  MoveTo(RecordCount() - 1);
+  FetchAll();
+  MoveTo(FetchedCount() - 1);
   eof_ = true;
   bof_ = rows_.empty();
 }
@@ -412,13 +505,14 @@ void AdoQuery::Append() {
   CheckActive();
   CheckEditable();
   CheckBrowseMode();
+  FetchAll();  // the new row comes after every row of the set
   beforeAppend_ = current_;
   buffer_ = Row{-1, QVector<QVariant>(FieldCount())};
   modified_.assign(fields_.size(), false);
   state_ = State::Insert;
   bof_ = eof_ = false;
   Calculate(buffer_, -1);
-  const int row = RecordCount();
+  const int row = FetchedCount();
   Notify([row](DataSetListener* listener) { listener->RowInserted(row); });
   NotifyCurrent();
 }
@@ -493,7 +587,7 @@ void AdoQuery::PostInsert() {
   rows_.push_back(std::move(buffer_));
   buffer_ = Row{};
   state_ = State::Browse;
-  current_ = RecordCount() - 1;
+  current_ = FetchedCount() - 1;
   Calculate(rows_.back(), current_ + 1);
   const int row = current_;
   Notify([row](DataSetListener* listener) { listener->RowChanged(row); });
@@ -537,8 +631,8 @@ void AdoQuery::Cancel() {
   if (state_ == State::Insert) {
     state_ = State::Browse;
     buffer_ = Row{};
-    const int row = RecordCount();
-    current_ = beforeAppend_ < RecordCount() ? beforeAppend_ : RecordCount() - 1;
+    const int row = FetchedCount();
+    current_ = beforeAppend_ < FetchedCount() ? beforeAppend_ : FetchedCount() - 1;
     eof_ = bof_ = rows_.empty();
     Notify([row](DataSetListener* listener) { listener->RowRemoved(row); });
     NotifyCurrent();
@@ -568,17 +662,42 @@ void AdoQuery::Delete() {
   if (!query.exec()) Fail(query);
   const int removed = current_;
   rows_.erase(rows_.begin() + removed);
-  if (rows_.empty()) {
-    current_ = -1;
-    eof_ = bof_ = true;
-  } else if (removed >= RecordCount()) {
-    current_ = RecordCount() - 1;
-    eof_ = true;
-  } else {
-    eof_ = false;
-  }
+  current_ = -1;
   CalculateFrom(removed);
   Notify([removed](DataSetListener* listener) { listener->RowRemoved(removed); });
+  // The row after it becomes current, read first when it has not been read yet.
+  if (removed >= FetchedCount()) FetchPage(kFirstPageRows);
+  if (rows_.empty()) {
+    eof_ = bof_ = true;
+  } else if (removed >= FetchedCount()) {
+    current_ = FetchedCount() - 1;
+    eof_ = true;
+  } else {
+    current_ = removed;
+    eof_ = false;
+  }
+  NotifyCurrent();
+}
+
+void AdoQuery::DeleteAll() {
+  CheckActive();
+  CheckEditable();
+  Cancel();
+  FetchAll();
+  if (rows_.empty()) return;
+  connection_->NoteWrite(this);
+  QSqlQuery query(Database());
+  if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(sql::Quoted(table_)))) {
+    Fail(query);
+  }
+  for (const Row& row : rows_) {
+    query.bindValue(0, qlonglong(row.rowId));
+    if (!query.exec()) Fail(query);
+  }
+  rows_.clear();
+  current_ = -1;
+  eof_ = bof_ = true;
+  Notify([](DataSetListener* listener) { listener->DataSetReset(); });
   NotifyCurrent();
 }
 
@@ -591,7 +710,8 @@ int AdoQuery::RecNo() const {
 void AdoQuery::SetRecNo(int recNo) {
   CheckActive();
   CheckBrowseMode();
-  if (recNo < 1 || recNo > RecordCount()) return;
+  FetchUpTo(recNo);
+  if (recNo < 1 || recNo > FetchedCount()) return;
   MoveTo(recNo - 1);
   eof_ = bof_ = false;
 }
@@ -607,7 +727,7 @@ void AdoQuery::EnableControls() {
 const AdoQuery::Row* AdoQuery::ActiveRow() const {
   if (calcRow_) return calcRow_;
   if (state_ == State::Edit || state_ == State::Insert) return &buffer_;
-  if (current_ >= 0 && current_ < RecordCount()) return &rows_[current_];
+  if (current_ >= 0 && current_ < FetchedCount()) return &rows_[current_];
   return nullptr;
 }
 
@@ -644,17 +764,19 @@ void AdoQuery::Calculate(Row& row, int recNo) {
 }
 
 void AdoQuery::CalculateFrom(int first) {
-  for (int i = std::max(first, 0); i < RecordCount(); ++i) Calculate(rows_[i], i + 1);
+  for (int i = std::max(first, 0); i < FetchedCount(); ++i) Calculate(rows_[i], i + 1);
 }
 
-int AdoQuery::ShownRowCount() const { return RecordCount() + (state_ == State::Insert ? 1 : 0); }
+int AdoQuery::ShownRowCount() const { return FetchedCount() + (state_ == State::Insert ? 1 : 0); }
 
-int AdoQuery::CurrentShownRow() const { return state_ == State::Insert ? RecordCount() : current_; }
+int AdoQuery::CurrentShownRow() const {
+  return state_ == State::Insert ? FetchedCount() : current_;
+}
 
 const AdoQuery::Row* AdoQuery::ShownRow(int row) const {
-  if (state_ == State::Insert && row == RecordCount()) return &buffer_;
+  if (state_ == State::Insert && row == FetchedCount()) return &buffer_;
   if (state_ == State::Edit && row == current_) return &buffer_;
-  if (row >= 0 && row < RecordCount()) return &rows_[row];
+  if (row >= 0 && row < FetchedCount()) return &rows_[row];
   return nullptr;
 }
 

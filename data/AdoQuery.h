@@ -3,6 +3,13 @@
 // set as a whole, Open runs it and keeps the rows as fetched then, and the program walks them,
 // reads and writes fields by name, and appends, edits and deletes rows. Edits are written at once
 // (Post) to the table named after "from", identified by its row identity.
+//
+// A plain select of one table without an order of its own is read page by page, in the order of
+// saving (the row identity), so that opening costs the same whatever the table holds: Open reads
+// the first page, a grid reads further pages as it scrolls (FetchMore), and walking on, counting
+// every row, going to the last row or appending read what is still missing. The set holds the
+// rows stored up to its opening; each page is a short statement of its own, so no read stays
+// open between pages and another writer is never kept waiting by a set on screen.
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
@@ -74,6 +81,7 @@ class DataSetListener {
   virtual ~DataSetListener() = default;
   virtual void DataSetReset() = 0;  // opened, closed, reloaded, or controls enabled again
   virtual void RowInserted(int row) = 0;
+  virtual void RowsFetched(int first, int count) = 0;  // further rows read after the last one
   virtual void RowRemoved(int row) = 0;  // the rows after it moved up and were renumbered
   virtual void RowChanged(int row) = 0;
   virtual void CurrentRowChanged(int row) = 0;
@@ -105,6 +113,8 @@ class AdoQuery {
   void Requery();  // closes and opens again with the same SQL
   // Closes, sets the SQL with its values and opens: how a set is given a new query.
   void Reopen(const QString& sql, const QVariantList& params = {});
+  // Opens the set on none of the table's rows, ready to append: appends read no stored row.
+  void OpenForAppend(const QString& table);
   int ExecSQL();  // runs the statement without keeping rows; gives the rows it changed
   bool Active() const { return state_ != State::Inactive; }
   State GetState() const { return state_; }
@@ -115,8 +125,14 @@ class AdoQuery {
   void Last();
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordCount();  // every row of the set: reads the rows still missing
   bool IsEmpty() const { return rows_.empty() && state_ != State::Insert; }
+
+  // Rows read so far, and reading further rows of a set that is read page by page.
+  int FetchedCount() const { return static_cast<int>(rows_.size()); }
+  bool CanFetchMore() const { return paging_.more; }
+  void FetchMore();  // the next page
+  void FetchAll();
 
   AdoField& FieldByName(const QString& name);  // without regard to case; DatabaseError if unknown
   AdoField* FindField(const QString& name);    // nullptr if unknown
@@ -127,7 +143,8 @@ class AdoQuery {
   void Edit();
   void Post();  // writes the appended or edited row at once
   void Cancel();
-  void Delete();  // deletes the current row from the table and the dataset
+  void Delete();     // deletes the current row from the table and the dataset
+  void DeleteAll();  // deletes every row of the set from the table; the rows outside it stay
 
   int RecNo() const;  // 1-based position of the current row; -1 for a row being appended
   void SetRecNo(int recNo);
@@ -168,6 +185,9 @@ class AdoQuery {
   void BuildFields(const QSqlRecord& record, int firstColumn,
                    const QHash<QString, ColumnInfo>& columns);
   QHash<QString, ColumnInfo> TableColumns(const QString& table) const;
+  int ReadRows(QSqlQuery& query, bool withRowId);
+  int FetchPage(int limit);
+  void FetchUpTo(int count);
   void PostInsert();
   void PostEdit();
   struct InsertStatement {
@@ -200,6 +220,14 @@ class AdoQuery {
   int rowIdAlias_ = -1;                       // the field that holds the row identity, if any
   QString table_;                             // the table that edits go to; empty: read-only
   std::vector<Row> rows_;
+  std::vector<int> sourceColumns_;  // per field: the result column it is read from, or -1
+  struct Paging {
+    std::unique_ptr<QSqlQuery> query;  // prepared once for every page
+    QVariantList values;               // the select's own values
+    qint64 after = 0;                  // the identity of the last row read
+    qint64 upTo = 0;                   // the highest identity stored when the set was opened
+    bool more = false;
+  } paging_;
   State state_ = State::Inactive;
   int current_ = -1;
   int beforeAppend_ = -1;

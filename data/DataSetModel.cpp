@@ -51,6 +51,23 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
   return dataSet_->Field(section).FieldName();
 }
 
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && dataSet_ && dataSet_->CanFetchMore() && !dataSet_->ControlsDisabled();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  // Called from the view's layout: a failed read is shown once the layout has ended, and the
+  // dataset offers no more rows, so the grid does not ask again.
+  try {
+    dataSet_->FetchMore();
+  } catch (const DatabaseError& error) {
+    const QString text = error.text();
+    QMetaObject::invokeMethod(
+        this, [text] { runCommand([&text] { throw DatabaseError(text); }); }, Qt::QueuedConnection);
+  }
+}
+
 void DataSetModel::setCurrentRow(int row) {
   if (!dataSet_ || !dataSet_->Active() || row == currentRow()) return;
   // Leaving a row being appended or edited posts it; a refused post is the user's error box.
@@ -67,6 +84,12 @@ void DataSetModel::DataSetReset() {
 void DataSetModel::RowInserted(int row) {
   beginInsertRows(QModelIndex(), row, row);
   ++rows_;
+  endInsertRows();
+}
+
+void DataSetModel::RowsFetched(int first, int count) {
+  beginInsertRows(QModelIndex(), first, first + count - 1);
+  rows_ += count;
   endInsertRows();
 }
 

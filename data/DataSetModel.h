@@ -1,6 +1,7 @@
 #pragma once
 // A table model over a dataset, so that a grid shows its rows with one column per field and
-// follows its current row (the data source of the data module).
+// follows its current row (the data source of the data module). Rows that the dataset has not
+// read yet are read as the grid scrolls to them (fetch on demand).
 #include <QAbstractTableModel>
 
 #include "data/AdoQuery.h"
@@ -25,6 +26,8 @@ class DataSetModel : public QAbstractTableModel, private DataSetListener {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
  public slots:
   void setCurrentRow(int row);  // a grid's selection moves the dataset
@@ -35,6 +38,7 @@ class DataSetModel : public QAbstractTableModel, private DataSetListener {
  private:
   void DataSetReset() override;
   void RowInserted(int row) override;
+  void RowsFetched(int first, int count) override;
   void RowRemoved(int row) override;
   void RowChanged(int row) override;
   void CurrentRowChanged(int row) override;

@@ -101,6 +101,9 @@ class SqliteHandle {
 
   sqlite3* get() const { return db_; }
   QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+  int Exec(const char* statement) const {
+    return sqlite3_exec(db_, statement, nullptr, nullptr, nullptr);
+  }
 
   // Runs one statement and gives the first column of every row.
   QStringList Column(const char* statement) const {
@@ -200,15 +203,10 @@ const std::vector<ProgramTable>& ProgramTables() {
   return tables;
 }
 
-void CheckDatabaseFile(const QString& path) {
-  CheckHeader(path);
-  const SqliteHandle db(path, SQLITE_OPEN_READWRITE);
-  // A copy made from a database in write-ahead mode is brought back to a single file.
-  db.Column("PRAGMA journal_mode=DELETE");
-  const QStringList check = db.Column("PRAGMA quick_check");
-  if (check != QStringList{QStringLiteral("ok")}) {
-    throw DatabaseError(QStringLiteral("该数据库文件已损坏。"));
-  }
+namespace {
+
+// Every delivered table, and every column the program reads in every table it finds.
+void CheckProgramTables(const SqliteHandle& db) {
   const QStringList tables = db.Column("SELECT name FROM sqlite_master WHERE type='table'");
   QStringList missingTables;
   for (const ProgramTable& table : ProgramTables()) {
@@ -219,7 +217,6 @@ void CheckDatabaseFile(const QString& path) {
     throw DatabaseError(
         QStringLiteral("该数据库文件中没有数据表 %1。").arg(missingTables.join(u'、')));
   }
-  // Every column the program reads, in every table it finds.
   for (const ProgramTable& table : ProgramTables()) {
     if (!tables.contains(table.name, Qt::CaseInsensitive)) continue;
     const QByteArray statement = QStringLiteral("SELECT name FROM pragma_table_info(%1)")
@@ -235,6 +232,56 @@ void CheckDatabaseFile(const QString& path) {
                               .arg(table.name, missing.join(u'、')));
     }
   }
+}
+
+// A write undone at once: it needs the file and the folder of its journal writable. Another
+// program's write in progress proves the file writable as well.
+void CheckWritable(const SqliteHandle& db) {
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    throw DatabaseError(QStringLiteral("该文件只能读取，不能写入。"));
+  }
+  const int begin = db.Exec("BEGIN IMMEDIATE");
+  if ((begin & 0xff) == SQLITE_BUSY) return;
+  if (begin != SQLITE_OK) {
+    throw DatabaseError(QStringLiteral("该文件不能写入：%1。").arg(db.error()));
+  }
+  const int write = db.Exec("CREATE TABLE tandor_write_check(x)");
+  const QString reason = db.error();
+  db.Exec("ROLLBACK");
+  if (write != SQLITE_OK) throw DatabaseError(QStringLiteral("该文件不能写入：%1。").arg(reason));
+}
+
+}  // namespace
+
+void CheckDatabaseFile(const QString& path) {
+  CheckHeader(path);
+  const SqliteHandle db(path, SQLITE_OPEN_READWRITE);
+  // A copy made from a database in write-ahead mode is brought back to a single file.
+  db.Column("PRAGMA journal_mode=DELETE");
+  const QStringList check = db.Column("PRAGMA quick_check");
+  if (check != QStringList{QStringLiteral("ok")}) {
+    throw DatabaseError(QStringLiteral("该数据库文件已损坏。"));
+  }
+  CheckProgramTables(db);
+}
+
+QString DatabaseProblem(const QString& path, bool writes) {
+  const QFileInfo info(path);
+  const QString name = Native(path);
+  if (!info.exists()) return QStringLiteral("找不到数据库文件 %1。").arg(name);
+  if (!info.isFile()) return QStringLiteral("%1 不是普通文件，不是数据库。").arg(name);
+  if (info.size() == 0) {
+    return QStringLiteral("数据库文件 %1 是空的（0 字节），其中没有程序的数据表。").arg(name);
+  }
+  try {
+    CheckHeader(path);
+    const SqliteHandle db(path, writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    CheckProgramTables(db);
+    if (writes) CheckWritable(db);
+  } catch (const DatabaseError& error) {
+    return QStringLiteral("数据库文件 %1：%2").arg(name, error.text());
+  }
+  return {};
 }
 
 void BackupDatabaseFile(const QString& source, const QString& target) {

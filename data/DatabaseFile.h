@@ -25,6 +25,13 @@ const std::vector<ProgramTable>& ProgramTables();
 // table. May normalise the file's journal mode, so it is run on a copy of the user's file.
 void CheckDatabaseFile(const QString& path);
 
+// Why a program run cannot work with the database at path, in one sentence naming the file, or
+// empty when it can: the file is missing, empty, no database, lacks a delivered table or a column
+// that the program reads, or (with writes) cannot be written, the journal beside it included.
+// Reads the file and leaves it as it was: the write check is a write undone before it reaches the
+// file.
+QString DatabaseProblem(const QString& path, bool writes);
+
 // Writes a consistent image of the database at source to target, replacing a file there, through
 // SQLite's online backup from a connection of its own: what is committed is copied, a write in
 // progress is not. On failure nothing is left at target's name or beside it.

@@ -187,6 +187,20 @@ std::optional<QString> WithRowId(const QString& sql) {
   return text;
 }
 
+bool Ordered(const QString& sql) {
+  static const QRegularExpression orderBy(QStringLiteral(R"(\border\s+by\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return orderBy.match(Shape(sql)).hasMatch();
+}
+
+QString PageOf(const QString& withRowId) {
+  QString inner = withRowId.trimmed();
+  if (inner.endsWith(u';')) inner.chop(1);
+  // SQLite folds the inner select into the outer one: a range search on the row identity.
+  return QStringLiteral("SELECT * FROM (%1) WHERE %2 > ? AND %2 <= ? ORDER BY %2 LIMIT ?")
+      .arg(inner, RowIdColumn());
+}
+
 QString Quoted(const QString& identifier) {
   QString text = identifier;
   text.replace(u'"', QStringLiteral("\"\""));

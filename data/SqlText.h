@@ -27,6 +27,14 @@ QString EditableTable(const QString& sql);
 std::optional<QString> WithRowId(const QString& sql);
 inline QString RowIdColumn() { return QStringLiteral("tandor_rowid__"); }
 
+// Whether a select asks for an order of its own ("order by").
+bool Ordered(const QString& sql);
+
+// One page of a select made by WithRowId: its rows whose identity lies after one value and up to
+// another, in the order of their identity (the order of saving), at most so many. The three
+// values are bound after the select's own, in that order.
+QString PageOf(const QString& withRowId);
+
 // A "like" pattern for text that contains part anywhere; part's own "%", "_" and backslash
 // match only themselves, escaped with a backslash, so the pattern goes with the clause
 // "escape '\'": "where KeyText like ? escape '\'".

@@ -9,6 +9,9 @@ void OpenOverviewDay(AdoQuery& query, const QString& site, const QDate& day) {
 }
 
 void SaveOverviewRow(const QString& site, const PendingOverview& values, const QDate& day) {
+  // The day's row is looked for under the write lock: two programs saving the same site and day
+  // at once leave one row, not two.
+  Transaction transaction(DM().ADOC);
   AdoQuery overview(&DM().ADOC);
   OpenOverviewDay(overview, site, day);
   if (overview.IsEmpty()) {
@@ -36,6 +39,7 @@ void SaveOverviewRow(const QString& site, const PendingOverview& values, const Q
     overview.FieldByName(QString::fromLatin1(column.field)).SetAsString(column.value);
   overview.FieldByName(QStringLiteral("CDate")).SetAsDateTime(QDateTime(day, QTime(0, 0)));
   overview.Post();
+  transaction.Commit();
 }
 
 void EnsureOverviewTable() {

@@ -6,9 +6,12 @@
 namespace tandor {
 namespace {
 
-void AppendResultRows(AdoQuery& results, const QString& selectAll, const QList<RankResultRow>& rows,
+const QString kBaiduAll = QStringLiteral("select * from Key_BDResults");
+const QString kGoogleAll = QStringLiteral("select * from Key_GGResults");
+
+void AppendResultRows(AdoQuery& results, const QString& table, const QList<RankResultRow>& rows,
                       const QStringList& columnFields, const QString& site, const QDateTime& now) {
-  results.Reopen(selectAll);
+  results.OpenForAppend(table);
   for (const RankResultRow& row : rows) {
     results.Append();
     results.FieldByName(QStringLiteral("web")).SetAsString(site);
@@ -37,7 +40,7 @@ std::optional<RankSettings> LoadRankSettings(const QString& site) {
 
 void AppendRankSettings(const QString& site, const RankSettings& settings) {
   AdoQuery& stored = DM().ADO_KeyWord;
-  stored.Reopen(QStringLiteral("select * from KeyWord_Info"));
+  stored.OpenForAppend(QStringLiteral("KeyWord_Info"));
   stored.Append();
   stored.FieldByName(QStringLiteral("web")).SetAsString(site);
   stored.FieldByName(QStringLiteral("KeyWord")).SetAsString(settings.keywords);
@@ -52,18 +55,35 @@ void SaveRankResults(const QString& site, const RankSettings& settings,
                      const QList<RankResultRow>& baiduRows, const QList<RankResultRow>& googleRows,
                      const QDateTime& now) {
   TDM& dm = DM();
-  // The settings and every result row are stored together or not at all.
-  Transaction transaction(dm.ADOC);
-  AppendRankSettings(site, settings);
-  AppendResultRows(dm.ADO_Key_Results, QStringLiteral("select * from Key_BDResults"), baiduRows,
-                   {QStringLiteral("KeyText"), QStringLiteral("BaiduResults"),
-                    QStringLiteral("BaiPage"), QStringLiteral("BaiDuDate")},
-                   site, now);
-  AppendResultRows(
-      dm.ADO_Key_GGResults, QStringLiteral("select * from Key_GGResults"), googleRows,
-      {QStringLiteral("KeyText"), QStringLiteral("GoogleResults"), QStringLiteral("GooglePage")},
-      site, now);
-  transaction.Commit();
+  // Both result sets are left holding every saved row, the new ones last, read as a grid asks:
+  // the rank history shows them the next time it opens, whether the save went through or not.
+  auto showAll = [&dm] {
+    dm.ADO_Key_Results.Reopen(kBaiduAll);
+    dm.ADO_Key_GGResults.Reopen(kGoogleAll);
+  };
+  try {
+    // The settings and every result row are stored together or not at all; the write lock is
+    // taken first, and another program's save is waited for.
+    Transaction transaction(dm.ADOC);
+    AppendRankSettings(site, settings);
+    AppendResultRows(dm.ADO_Key_Results, QStringLiteral("Key_BDResults"), baiduRows,
+                     {QStringLiteral("KeyText"), QStringLiteral("BaiduResults"),
+                      QStringLiteral("BaiPage"), QStringLiteral("BaiDuDate")},
+                     site, now);
+    AppendResultRows(
+        dm.ADO_Key_GGResults, QStringLiteral("Key_GGResults"), googleRows,
+        {QStringLiteral("KeyText"), QStringLiteral("GoogleResults"), QStringLiteral("GooglePage")},
+        site, now);
+    transaction.Commit();
+  } catch (...) {
+    try {
+      showAll();
+    } catch (const DatabaseError&) {
+      // The save's own error is the one to report.
+    }
+    throw;
+  }
+  showAll();
 }
 
 }  // namespace tandor

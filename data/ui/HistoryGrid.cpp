@@ -115,8 +115,12 @@ void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWrite
   // them, without a model index and a variant per cell.
   const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
   const auto* source = proxy ? qobject_cast<const DataSetModel*>(proxy->sourceModel()) : nullptr;
-  const AdoQuery* rows = source ? source->DataSet() : nullptr;
-  const int rowCount = model->rowCount();
+  AdoQuery* rows = source ? source->DataSet() : nullptr;
+  // Every row of the result set, also those the grid has not scrolled to yet.
+  if (rows) rows->FetchAll();
+  while (!rows && model->canFetchMore(QModelIndex()))
+    const_cast<QAbstractItemModel*>(model)->fetchMore(QModelIndex());
+  const int rowCount = rows ? rows->ShownRowCount() : model->rowCount();
   csv.Reserve(csv.Bytes().size() + qsizetype(rowCount) * (columns.size() + leading.size()) * 12);
   for (int row = 0; row < rowCount; ++row) {
     for (const QString& field : leading) csv.Field(field);
@@ -173,14 +177,12 @@ void DeleteShownRows(AdoQuery& results) {
                         kDeleteCaption, QuestionButtons::OkCancel) != Answer::Ok) {
     return;
   }
-  // Counted once the question is answered: events that ran while it was open may have reloaded
-  // the result set. Each delete removes the current row, so as many deletes as rows empty it;
-  // one transaction, so all of them go or none.
+  // The rows the set holds once the question is answered (events that ran while it was open may
+  // have reloaded it), also those the grid has not scrolled to yet; one transaction, so all of
+  // them go or none.
   try {
-    const int rows = results.RecordCount();
-    ControlsDisabled quiet(results);
     Transaction transaction(*results.Connection());
-    for (int i = 0; i < rows; ++i) results.Delete();
+    results.DeleteAll();
     transaction.Commit();
   } catch (...) {
     // Every delete was undone: the grid shows again what is stored.

@@ -1,10 +1,14 @@
 // The command line end to end: the real executable against the fixture web and a scratch
 // database, compared with what the rank query page and the overview page store for the same query.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "overview/PendingOverview.h"
 #include "overview/ui/OverviewPage.h"
@@ -16,6 +20,7 @@
 #include "tests/support/OverviewFixtures.h"
 #include "tests/support/ScratchInstall.h"
 #include "tests/support/SearchFixtures.h"
+#include "tests/unit/DatabaseFixture.h"
 
 using namespace tandor;
 using namespace tandor::testing;
@@ -53,15 +58,28 @@ class CommandLineTest : public ::testing::Test {
     serveGooglePages("seo", {googleFirstPage(otherHosts(3) << "www.two.com")});
   }
 
-  CommandRun run(QStringList args) {
-    QProcess program;
+  CommandRun run(const QStringList& args) { return runOn(install.databasePath(), args); }
+
+  // A run on the given database, started through the prefix's program when there is one.
+  static void startOn(QProcess& program, const QString& database, QStringList args,
+                      QStringList prefix = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the command line chooses it itself
     program.setProcessEnvironment(env);
-    args << QStringLiteral("--database") << install.databasePath() << QStringLiteral("--pause")
+    args << QStringLiteral("--database") << database << QStringLiteral("--pause")
          << QStringLiteral("0");
-    program.start(executable(), args);
+    prefix << executable();
+    const QString runner = prefix.takeFirst();
+    program.start(runner, prefix + args);
+  }
+  static CommandRun runOn(const QString& database, const QStringList& args,
+                          const QStringList& prefix = {}) {
+    QProcess program;
+    startOn(program, database, args, prefix);
+    return finished(program);
+  }
+  static CommandRun finished(QProcess& program) {
     CommandRun result;
     if (!program.waitForStarted(10000) || !program.waitForFinished(120000)) return result;
     result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
@@ -230,4 +248,181 @@ TEST_F(CommandLineTest, OverviewThatMeetsVerificationPagesKeepsTheDaysRow) {
   EXPECT_EQ(fields.value(5), QStringLiteral("谷歌要求人机验证"));
   EXPECT_TRUE(result.err.contains("数据不全，未保存"));
   EXPECT_EQ(install.rows(stored), before);
+}
+
+namespace {
+
+// The files of a folder with their bytes, to see that a refused run changed nothing.
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+  QMap<QString, QByteArray> contents;
+  for (const QFileInfo& entry :
+       QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QFile file(entry.filePath());
+    contents.insert(entry.fileName(),
+                    file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+  }
+  return contents;
+}
+
+QStringList programLines(const QString& err) {
+  QStringList lines;
+  for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
+    if (line.startsWith(QStringLiteral("tandor: "))) lines << line;
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(CommandLineTest, BadDatabaseEndsTheRunBeforeAnyRequestWithOneLineAndExitTwo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path();
+  const auto deliveredWith = [&](const QString& name, const QString& change) {
+    const QString path = QDir(folder).filePath(name);
+    MakeDeliveredDatabase(path);
+    RunSqlScript(path, change);
+    return path;
+  };
+  QFile empty(QDir(folder).filePath("empty.mdb"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  QFile text(QDir(folder).filePath("text.mdb"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray("not a database, only words\n").repeated(200));
+  text.close();
+  const struct {
+    QString path;
+    const char* says;
+  } cases[] = {
+      {QDir(folder).filePath("missing.mdb"), "找不到数据库文件"},
+      {empty.fileName(), "是空的"},
+      {text.fileName(), "不是数据库文件"},
+      {deliveredWith("notable.mdb", "drop table Key_GGResults"), "没有数据表 Key_GGResults"},
+      {deliveredWith("nocolumn.mdb", "alter table Key_BDResults drop column BaiduDate"),
+       "Key_BDResults 中没有列 BaiduDate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QMap<QString, QByteArray> before = folderContents(folder);
+    fixtureWeb().clearRequests();
+    const CommandRun result = runOn(c.path, {"rank", "www.one.com"});
+    EXPECT_EQ(result.exitCode, 2);
+    const QStringList lines = programLines(result.err);
+    ASSERT_EQ(lines.size(), 1) << result.err.toStdString();
+    EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.says))) << lines[0].toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(fixtureWeb().requests().isEmpty());
+    EXPECT_EQ(folderContents(folder), before);
+  }
+}
+
+TEST_F(CommandLineTest, DatabaseThatCannotBeWrittenEndsTheRunBeforeAnyRequest) {
+  // Root writes any file: the run is made as another user, who may read the file but not write.
+  QStringList prefix;
+  if (geteuid() == 0) {
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "no setpriv";
+    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = QDir(dir.path()).filePath("readonly.mdb");
+  ASSERT_TRUE(QFile::copy(install.databasePath(), path));
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  const QMap<QString, QByteArray> before = folderContents(dir.path());
+  fixtureWeb().clearRequests();
+  const CommandRun result = runOn(path, {"rank", "www.one.com"}, prefix);
+  EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+  const QStringList lines = programLines(result.err);
+  ASSERT_EQ(lines.size(), 1) << result.err.toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("不能写入"))) << lines[0].toStdString();
+  EXPECT_TRUE(fixtureWeb().requests().isEmpty());
+  EXPECT_EQ(folderContents(dir.path()), before);
+  // Listing the sites only reads: the same file serves it.
+  EXPECT_EQ(runOn(path, {"sites"}, prefix).out, (QStringList{"www.one.com", "www.two.com"}));
+}
+
+TEST_F(CommandLineTest, OptionsOutsideTheirBoundsAreUsageErrors) {
+  const QList<QStringList> cases = {
+      {"--timeout", "0"},       {"--timeout", "3601"},    {"--timeout", "2147484"},
+      {"--timeout", "4294968"}, {"--timeout", "1.5"},     {"--pause", "-1"},
+      {"--pause", "3000000"},   {"--pause", "inf"},       {"--pause", "nan"},
+      {"--parallel", "0"},      {"--parallel", "100000"}, {"--pages", "0"},
+      {"--pages", "101"},       {"--pages", "ten"},
+  };
+  const QByteArray stored = FileBytes(install.databasePath());
+  for (const QStringList& option : cases) {
+    SCOPED_TRACE(option.join(' ').toStdString());
+    fixtureWeb().clearRequests();
+    const CommandRun result = run(QStringList{"rank", "www.one.com"} + option);
+    EXPECT_EQ(result.exitCode, 2);
+    const QStringList lines = programLines(result.err);
+    ASSERT_EQ(lines.size(), 1) << result.err.toStdString();
+    EXPECT_TRUE(lines[0].contains(option[0])) << lines[0].toStdString();
+    EXPECT_TRUE(result.err.contains("Usage:"));
+    EXPECT_TRUE(fixtureWeb().requests().isEmpty());
+  }
+  EXPECT_EQ(FileBytes(install.databasePath()), stored);
+  // The bounds themselves are allowed.
+  const CommandRun within =
+      run({"rank", "www.two.com", "--timeout", "3600", "--pause", "0.5", "--parallel", "4",
+           "--pages", "100", "--keywords", "seo", "--engines", "google"});
+  EXPECT_EQ(within.exitCode, 0) << within.err.toStdString();
+}
+
+TEST_F(CommandLineTest, TwoRunsTheWindowAndAShellHoldingTheLockSaveEveryRowOnce) {
+  // The sqlite3 shell holds a write transaction for a few seconds while everyone else saves.
+  QProcess shell;
+  shell.start(QStringLiteral("sqlite3"), {install.databasePath()});
+  ASSERT_TRUE(shell.waitForStarted(10000));
+  shell.write(
+      "BEGIN IMMEDIATE;\n"
+      "INSERT INTO Web_Info (Web_Name, Web_Url) VALUES ('held', 'www.held.com');\n"
+      ".print held\n"
+      ".shell sleep 4\n"
+      "COMMIT;\n");
+  shell.closeWriteChannel();
+  QByteArray shellOut;
+  ASSERT_TRUE(waitUntil([&] {
+    shellOut += shell.readAllStandardOutput();
+    return shellOut.contains("held");
+  }));
+
+  QProcess one, two;
+  startOn(one, install.databasePath(), {"rank", "www.one.com"});
+  startOn(two, install.databasePath(), {"rank", "www.two.com"});
+  {
+    // The rank page saves its rows into the same file meanwhile; it waits for the shell.
+    CreateDM(install.databasePath());
+    TFrame_guanjianzichaxun page(nullptr);
+    page.sComboBox1->setEditText("www.win.com");
+    page.sEdit1->setText("w1|w2");
+    page.CheckBox1->setChecked(true);
+    for (const char* keyword : {"w1", "w2"})
+      page.ListView1->addTopLevelItem(
+          new QTreeWidgetItem(QStringList{QString::fromLatin1(keyword), "第1位", "第1页", "--"}));
+    page.sSpeedButton1->setEnabled(true);
+    page.sSpeedButton1Click();
+    EXPECT_FALSE(page.sSpeedButton1->isEnabled());  // saved
+    DestroyDM();
+  }
+  const CommandRun first = finished(one);
+  const CommandRun second = finished(two);
+  EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+  EXPECT_TRUE(shell.waitForFinished(20000));
+
+  EXPECT_EQ(install.rows("select Web, KeyText, count(*) from Key_BDResults group by Web, KeyText "
+                         "order by Web, KeyText"),
+            (QList<QStringList>{{"www.one.com", "seo", "1"},
+                                {"www.one.com", "tools", "1"},
+                                {"www.win.com", "w1", "1"},
+                                {"www.win.com", "w2", "1"}}));
+  EXPECT_EQ(install.rows("select web, KeyText, count(*) from Key_GGResults group by web, KeyText"),
+            (QList<QStringList>{{"www.two.com", "seo", "1"}}));
+  EXPECT_EQ(install.rows("select web, count(*) from KeyWord_Info group by web order by web"),
+            (QList<QStringList>{{"www.one.com", "3"}, {"www.two.com", "2"}, {"www.win.com", "1"}}));
+  EXPECT_EQ(install.rows("select count(*) from Web_Info where Web_Name = 'held'"),
+            (QList<QStringList>{{"1"}}));
 }
