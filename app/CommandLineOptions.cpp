@@ -151,7 +151,9 @@ QString commandIn(const QStringList& arguments) {
 }
 
 void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& options) {
-  auto isSet = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+  // The options found on the line: asking for an option the command does not take is no error.
+  const QStringList found = parser.optionNames();
+  auto isSet = [&](const char* name) { return found.contains(QString::fromLatin1(name)); };
   auto value = [&](const char* name) { return parser.value(QString::fromLatin1(name)); };
   options.all = isSet("all");
   if (isSet("keywords")) options.keywords = value("keywords");

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include "data/CsvText.h"
 #include "overview/PendingOverview.h"
@@ -97,6 +98,11 @@ class CommandLineTest : public ::testing::Test {
         "order by ID");
   }
 };
+
+// The lines of standard error that the program wrote itself (Qt may add warnings of its own).
+QStringList programLines(const QString& err) {
+  return err.split('\n').filter(QRegularExpression("^tandor: "));
+}
 
 const char* const kRankHeader = "网站\t搜索引擎\t关键字\t排名\t页数\t百度快照";
 
@@ -240,7 +246,7 @@ TEST_F(CommandLineTest, SitesAddAndRemoveFollowTheSiteManagersRules) {
     result = run(args);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.out.isEmpty());
-    EXPECT_EQ(result.err, "tandor: " + reason + "\n");
+    EXPECT_EQ(programLines(result.err), QStringList{"tandor: " + reason});
     EXPECT_EQ(sites(), three);
   }
 
@@ -274,7 +280,7 @@ TEST_F(CommandLineTest, SettingsAreStoredAsTheRankPageStoresThem) {
     const CommandRun result = run(args);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.out.isEmpty());
-    EXPECT_EQ(result.err, "tandor: " + reason + "\n");
+    EXPECT_EQ(programLines(result.err), QStringList{"tandor: " + reason});
   }
   EXPECT_EQ(install.rows(settingsRows), before);
 
