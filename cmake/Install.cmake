@@ -36,6 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tandor developers <tandor@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 # Debian 12's own Qt 6.4 packages; QtWebEngineProcess comes with libqt6webenginecore6-bin.
