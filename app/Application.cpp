@@ -69,10 +69,11 @@ int runApplication(int argc, char** argv) {
   app.setStyleSheet(QString::fromUtf8(kStyleSheet));
   installWidgetSeams();
   installAutomationSeams();
-  Endpoints::load(AppPaths::beside(QStringLiteral("endpoints.ini")));
 
   TMainForm mainForm;
   try {
+    AppPaths::prepareDataDir();
+    Endpoints::load(AppPaths::inData(QStringLiteral("endpoints.ini")));
     CreateDM(AppPaths::databasePath());
   } catch (const std::exception& e) {
     // Without its database the program cannot start.

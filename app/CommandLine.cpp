@@ -11,11 +11,13 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
-#include "app/CommandLineBounds.h"
+#include "app/CommandLineOptions.h"
 #include "data/DataModule.h"
 #include "data/DatabaseFile.h"
 #include "data/SiteRegistry.h"
+#include "data/TableOutput.h"
 #include "overview/OverviewStore.h"
 #include "overview/PendingOverview.h"
 #include "overview/SiteMetrics.h"
@@ -35,32 +37,12 @@
 namespace tandor {
 namespace {
 
-const char* const kUsage =
-    "Usage:\n"
-    "  tandor rank SITE [--keywords \"k1|k2\"] [--engines baidu,google] [--pages N] [--retry N]\n"
-    "  tandor rank --all [--keywords ...] [--engines ...] [--pages N] [--retry N]\n"
-    "  tandor overview SITE | --all\n"
-    "  tandor sites\n"
-    "Options:\n"
-    "  --database FILE   another database than data/data.mdb beside the executable\n"
-    "  --parallel N      walks at once (default 4; at most one per 128 MB of memory, 4 to 64)\n"
-    "  --pause SECONDS   pause between two requests to the same search engine (default 2;\n"
-    "                    0 to 3600)\n"
-    "  --timeout SECONDS time limit of each page load (default 30; 1 to 3600)\n"
-    "  --pages N         last result page of the rank walks (1 to 100)\n"
-    "  --retry N         rounds of asking again for unanswered walks at the end (default 1;\n"
-    "                    0 to 10)\n"
-    "  --help            this text\n"
-    "Rank and overview rows go to standard output, tab-separated with a header line; progress\n"
-    "and problems go to standard error. Exit status: 0 when every walk and measure gave an\n"
-    "answer, 1 when some did not (a page that could not be opened, was not the page asked for,\n"
-    "or asked for verification; those rows are reported, not saved), 2 for a usage error.\n";
-
-void writeOut(const QString& line) {
-  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+void writeBytes(const QByteArray& bytes) {
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
   std::fflush(stdout);
 }
+
+void writeOut(const QString& line) { writeBytes((line + QLatin1Char('\n')).toUtf8()); }
 
 void writeErr(const QString& line) {
   const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
@@ -89,99 +71,49 @@ class ConsoleMessages final : public MessageService {
   static inline int errorsShown = 0;  // a failed save of a page among them
 };
 
-struct Options {
-  QString command;
-  QString site;
-  bool all = false;
-  std::optional<QString> keywords;
-  std::optional<QList<SearchEngine>> engines;
-  std::optional<int> pages;
-  int parallel = 4;
-  double pauseSeconds = 2;
-  int timeoutSeconds = 30;
-  std::optional<int> retries;
-  QString database;
-  bool help = false;
-};
+using Options = CommandLineOptions;
 
-class UsageError {
- public:
-  explicit UsageError(QString text) : text(std::move(text)) {}
-  QString text;
-};
-
-Options parse(const QStringList& args) {
-  Options options;
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    auto value = [&]() -> QString {
-      if (i + 1 >= args.size()) throw UsageError(arg + QStringLiteral(" needs a value"));
-      return args[++i];
-    };
-    auto bounded = [&]() -> double {
-      const BoundedOption option = ReadBoundedOption(arg, value());
-      if (!option.problem.isEmpty()) throw UsageError(option.problem);
-      return option.value;
-    };
-    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-      options.help = true;
-    } else if (arg == QLatin1String("--all")) {
-      options.all = true;
-    } else if (arg == QLatin1String("--keywords")) {
-      options.keywords = value();
-    } else if (arg == QLatin1String("--engines")) {
-      QList<SearchEngine> engines;
-      for (const QString& name : value().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (name.trimmed() == QLatin1String("baidu")) {
-          engines << SearchEngine::Baidu;
-        } else if (name.trimmed() == QLatin1String("google")) {
-          engines << SearchEngine::Google;
-        } else {
-          throw UsageError(QStringLiteral("unknown engine: ") + name);
-        }
-      }
-      if (engines.isEmpty()) throw UsageError(QStringLiteral("--engines names no engine"));
-      options.engines = engines;
-    } else if (arg == QLatin1String("--pages")) {
-      options.pages = static_cast<int>(bounded());
-    } else if (arg == QLatin1String("--parallel")) {
-      options.parallel = static_cast<int>(bounded());
-    } else if (arg == QLatin1String("--pause")) {
-      options.pauseSeconds = bounded();
-    } else if (arg == QLatin1String("--retry")) {
-      options.retries = static_cast<int>(bounded());
-    } else if (arg == QLatin1String("--timeout")) {
-      options.timeoutSeconds = static_cast<int>(bounded());
-    } else if (arg == QLatin1String("--database")) {
-      options.database = value();
-    } else if (arg.startsWith(QLatin1String("--"))) {
-      throw UsageError(QStringLiteral("unknown option: ") + arg);
-    } else if (options.command.isEmpty()) {
-      options.command = arg;
-    } else if (options.site.isEmpty()) {
-      options.site = arg;
-    } else {
-      throw UsageError(QStringLiteral("unexpected argument: ") + arg);
-    }
-  }
-  if (options.help) return options;
-  const QStringList commands = {QStringLiteral("rank"), QStringLiteral("overview"),
-                                QStringLiteral("sites")};
-  if (!commands.contains(options.command))
-    throw UsageError(options.command.isEmpty()
-                         ? QStringLiteral("no command given")
-                         : QStringLiteral("unknown command: ") + options.command);
-  if (options.command == QLatin1String("sites")) {
-    if (!options.site.isEmpty() || options.all)
-      throw UsageError(QStringLiteral("sites takes no site"));
-  } else if (options.site.isEmpty() == !options.all) {
-    throw UsageError(options.command + QStringLiteral(" needs one SITE or --all"));
-  }
-  if (options.command != QLatin1String("rank") &&
-      (options.keywords || options.engines || options.pages || options.retries))
-    throw UsageError(QStringLiteral("--keywords, --engines, --pages and --retry belong to rank"));
-  return options;
+// Commands that only read the database: listing sites and printing settings.
+bool readsOnly(const Options& options) {
+  return (options.command == QLatin1String("sites") && options.action.isEmpty()) ||
+         (options.command == QLatin1String("settings") && !options.keywords);
 }
+
+// The command's table in the format asked for, tab-separated when none is.
+TableOutput tableOutput(const Options& options, QList<OutputColumn> columns) {
+  return TableOutput(options.format.value_or(OutputFormat::Tsv), std::move(columns), writeBytes);
+}
+
+const QList<OutputColumn> kRankColumns = {
+    {QStringLiteral("网站"), QStringLiteral("site")},
+    {QStringLiteral("搜索引擎"), QStringLiteral("engine")},
+    {QStringLiteral("关键字"), QStringLiteral("keyword")},
+    {QStringLiteral("排名"), QStringLiteral("rank")},
+    {QStringLiteral("页数"), QStringLiteral("page")},
+    {QStringLiteral("百度快照"), QStringLiteral("baidu_snapshot")}};
+
+const QList<OutputColumn> kOverviewColumns = {
+    {QStringLiteral("网站"), QStringLiteral("site")},
+    {QStringLiteral("PR值"), QStringLiteral("pagerank")},
+    {QStringLiteral("百度快照"), QStringLiteral("baidu_snapshot")},
+    {QStringLiteral("世界排名"), QStringLiteral("world_rank")},
+    {QStringLiteral("百度收录"), QStringLiteral("baidu_pages")},
+    {QStringLiteral("谷歌收录"), QStringLiteral("google_pages")},
+    {QStringLiteral("雅虎收录"), QStringLiteral("yahoo_pages")},
+    {QStringLiteral("百度反链"), QStringLiteral("baidu_links")},
+    {QStringLiteral("谷歌反链"), QStringLiteral("google_links")},
+    {QStringLiteral("雅虎反链"), QStringLiteral("yahoo_links")},
+    {QStringLiteral("域名日期"), QStringLiteral("domain_date")}};
+
+const QList<OutputColumn> kSiteColumns = {{QStringLiteral("网站名称"), QStringLiteral("name")},
+                                          {QStringLiteral("网站域名"), QStringLiteral("address")}};
+
+const QList<OutputColumn> kSettingsColumns = {
+    {QStringLiteral("网站"), QStringLiteral("site")},
+    {QStringLiteral("关键字"), QStringLiteral("keywords")},
+    {QStringLiteral("搜索引擎"), QStringLiteral("engines")},
+    {QStringLiteral("起始页"), QStringLiteral("begin_page")},
+    {QStringLiteral("结束页"), QStringLiteral("end_page")}};
 
 // One site's rank query: its settings and its walks.
 struct RankJob {
@@ -199,8 +131,12 @@ struct RankJob {
 // engine that asked for verification in this run.
 class RankRunner final : public QObject, public RankRequestPacer {
  public:
-  RankRunner(QList<RankJob> jobs, int parallel, int pauseMs, int retries)
-      : jobs_(std::move(jobs)), parallel_(parallel), pauseMs_(pauseMs), retriesLeft_(retries) {
+  RankRunner(QList<RankJob> jobs, int parallel, int pauseMs, int retries, TableOutput& out)
+      : jobs_(std::move(jobs)),
+        parallel_(parallel),
+        pauseMs_(pauseMs),
+        retriesLeft_(retries),
+        out_(out) {
     clock_.start();
     for (int j = 0; j < jobs_.size(); ++j) {
       RankJob& job = jobs_[j];
@@ -220,7 +156,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
 
   // Returns 0, or 1 when some walk ended unanswered or a save failed.
   int run() {
-    writeOut(QStringLiteral("网站\t搜索引擎\t关键字\t排名\t页数\t百度快照"));
+    out_.begin();
     for (int j = 0; j < jobs_.size(); ++j) {
       if (jobs_[j].walksLeft == 0) finishJob(j);
     }
@@ -348,9 +284,8 @@ class RankRunner final : public QObject, public RankRequestPacer {
                         [&](const RankResultRow& row) { return row.value(0) == walk.keyword; }))
           continue;
         const RankResultRow& row = walk.row;
-        writeOut(QStringList{job.site, isBaidu ? QStringLiteral("百度") : QStringLiteral("谷歌"),
-                             row.value(0), row.value(1), row.value(2), row.value(3)}
-                     .join(QLatin1Char('\t')));
+        out_.row({job.site, isBaidu ? QStringLiteral("百度") : QStringLiteral("谷歌"), row.value(0),
+                  row.value(1), row.value(2), row.value(3)});
         if (walk.unanswered) {
           status_ = 1;
         } else {
@@ -376,6 +311,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
   int pauseMs_;
   int retriesLeft_;
   int status_ = 0;
+  TableOutput& out_;
   QElapsedTimer clock_;
   qint64 nextAllowed_[2] = {0, 0};  // Baidu, Google: when each may be asked again
   QEventLoop loop_;
@@ -385,19 +321,24 @@ QStringList sitesOf(const Options& options) {
   return options.all ? RegisteredSites() : QStringList{options.site};
 }
 
+// What the rank page fills in when the site is picked, then what the options say.
+RankSettings settingsFor(const QString& site, const Options& options) {
+  RankSettings settings = LoadRankSettings(site).value_or(RankSettings{});
+  if (options.keywords) settings.keywords = *options.keywords;
+  if (options.engines) {
+    settings.baidu = options.engines->contains(SearchEngine::Baidu);
+    settings.google = options.engines->contains(SearchEngine::Google);
+  }
+  if (options.pages) settings.endPage = QString::number(*options.pages);
+  return settings;
+}
+
 int runRank(const Options& options) {
   QList<RankJob> jobs;
   for (const QString& site : sitesOf(options)) {
     RankJob job;
     job.site = site;
-    // What the rank page fills in when the site is picked, then what the options say.
-    job.settings = LoadRankSettings(site).value_or(RankSettings{});
-    if (options.keywords) job.settings.keywords = *options.keywords;
-    if (options.engines) {
-      job.settings.baidu = options.engines->contains(SearchEngine::Baidu);
-      job.settings.google = options.engines->contains(SearchEngine::Google);
-    }
-    if (options.pages) job.settings.endPage = QString::number(*options.pages);
+    job.settings = settingsFor(site, options);
     bool ok = false;
     job.pageCount = job.settings.endPage.toInt(&ok);
     if (!ok || job.pageCount < 1) {
@@ -411,13 +352,16 @@ int runRank(const Options& options) {
     }
     jobs << job;
   }
+  TableOutput out = tableOutput(options, kRankColumns);
   RankRunner runner(jobs, options.parallel, static_cast<int>(options.pauseSeconds * 1000),
-                    options.retries.value_or(1));
-  return runner.run();
+                    options.retries.value_or(1), out);
+  const int status = runner.run();
+  out.end();
+  return status;
 }
 
 // One site's overview through the overview page itself, never shown.
-int runOverviewOf(const QString& site) {
+int runOverviewOf(const QString& site, TableOutput& out) {
   TFramezonghechaxun page(nullptr);
   std::set<PagePane*> expected = {page.WebBrowser1, page.WebBrowser2, page.WebBrowser3,
                                   page.WebBrowser5, page.WebBrowser6, page.WebBrowser7,
@@ -450,11 +394,9 @@ int runOverviewOf(const QString& site) {
   } else {
     pageRank = QStringLiteral("查询失败");
   }
-  writeOut(QStringList{site, pageRank, page.sEdit2->text(), page.sEdit1->text(),
-                       page.sEdit6->text(), page.sEdit7->text(), page.sEdit8->text(),
-                       page.sEdit9->text(), page.sEdit10->text(), page.sEdit11->text(),
-                       page.sEdit3->text()}
-               .join(QLatin1Char('\t')));
+  out.row({site, pageRank, page.sEdit2->text(), page.sEdit1->text(), page.sEdit6->text(),
+           page.sEdit7->text(), page.sEdit8->text(), page.sEdit9->text(), page.sEdit10->text(),
+           page.sEdit11->text(), page.sEdit3->text()});
   const bool failed = ConsoleMessages::errorsShown > errorsBefore;
   const bool saved = PendingOverviewValues().complete() && !failed;
   writeErr(site + (saved    ? QStringLiteral("\t已保存当天的综合查询记录")
@@ -468,12 +410,103 @@ int runOverviewOf(const QString& site) {
 
 int runOverview(const Options& options) {
   EnsureOverviewTable();
-  writeOut(
-      QStringLiteral("网站\tPR值\t百度快照\t世界排名\t百度收录\t谷歌收录\t雅虎收录\t百度反链\t谷歌"
-                     "反链\t雅虎反链\t域名日期"));
+  TableOutput out = tableOutput(options, kOverviewColumns);
+  out.begin();
   int status = 0;
-  for (const QString& site : sitesOf(options)) status = std::max(status, runOverviewOf(site));
+  for (const QString& site : sitesOf(options)) status = std::max(status, runOverviewOf(site, out));
+  out.end();
   return status;
+}
+
+// A refusal: one line naming the reason; nothing was changed.
+int refused(const QString& reason) {
+  writeErr(QStringLiteral("tandor: ") + oneLine(reason));
+  return 2;
+}
+
+int listSites(const Options& options) {
+  // Without a format, the addresses one a line, as the site pickers offer them.
+  if (!options.format) {
+    for (const QString& site : RegisteredSites()) writeOut(site);
+    return 0;
+  }
+  TableOutput out = tableOutput(options, kSiteColumns);
+  for (const RegisteredSite& site : SiteRows()) out.row({site.name, site.address});
+  return 0;
+}
+
+int addSite(const Options& options) {
+  const QString name = options.name.value_or(options.site);
+  if (const std::optional<SiteRefusal> refusal = AddSite(name, options.site))
+    return refused(refusal->message);
+  TableOutput out = tableOutput(options, kSiteColumns);
+  const std::optional<RegisteredSite> added = FindSite(name.trimmed());
+  if (added) out.row({added->name, added->address});
+  return 0;
+}
+
+// The site named, or else the one site at that address.
+int removeSite(const Options& options) {
+  QString name = options.site;
+  if (!FindSite(name)) {
+    QStringList named;
+    for (const RegisteredSite& site : SiteRows()) {
+      if (site.address == StoredSiteAddress(options.site)) named << site.name;
+    }
+    if (named.isEmpty()) return refused(QStringLiteral("没有这个网站: ") + options.site);
+    if (named.size() > 1)
+      return refused(QStringLiteral("several sites have this address, remove one by its name: ") +
+                     named.join(QStringLiteral(", ")));
+    name = named.first();
+  }
+  const std::optional<RegisteredSite> removed = RemoveSite(name);
+  TableOutput out = tableOutput(options, kSiteColumns);
+  if (removed) out.row({removed->name, removed->address});
+  return 0;
+}
+
+QString enginesText(const RankSettings& settings) {
+  QStringList engines;
+  if (settings.baidu) engines << QStringLiteral("baidu");
+  if (settings.google) engines << QStringLiteral("google");
+  return engines.join(QLatin1Char(','));
+}
+
+QStringList settingsRow(const QString& site, const RankSettings& settings) {
+  return {site, settings.keywords, enginesText(settings), settings.beginPage, settings.endPage};
+}
+
+int runSettings(const Options& options) {
+  const bool store = options.keywords || options.engines || options.pages;
+  if (!store) {
+    TableOutput out = tableOutput(options, kSettingsColumns);
+    for (const QString& site : sitesOf(options)) {
+      if (!LoadRankSettings(site)) writeErr(site + QStringLiteral("\t没有保存的查询设置"));
+      out.row(settingsRow(site, settingsFor(site, options)));
+    }
+    return 0;
+  }
+  // Stored as the rank page stores them when a query starts, after the page's checks.
+  const RankSettings settings = settingsFor(options.site, options);
+  try {
+    if (const std::optional<RankSettingsRefusal> refusal = CheckRankStart(options.site, settings))
+      return refused(refusal->message);
+  } catch (const std::invalid_argument& e) {
+    return refused(QString::fromUtf8(e.what()));
+  }
+  AppendRankSettings(options.site, settings);
+  TableOutput out = tableOutput(options, kSettingsColumns);
+  out.row(settingsRow(options.site, settings));
+  return 0;
+}
+
+int runCommand(const Options& options) {
+  if (options.command == QLatin1String("rank")) return runRank(options);
+  if (options.command == QLatin1String("overview")) return runOverview(options);
+  if (options.command == QLatin1String("settings")) return runSettings(options);
+  if (options.action == QLatin1String("add")) return addSite(options);
+  if (options.action == QLatin1String("remove")) return removeSite(options);
+  return listSites(options);
 }
 
 }  // namespace
@@ -488,14 +521,22 @@ int runCommandLine(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   Options options;
   try {
-    options = parse(args);
+    options = ParseCommandLine(args);
   } catch (const UsageError& usage) {
     writeErr(QStringLiteral("tandor: ") + usage.text);
-    std::fputs(kUsage, stderr);
+    std::fputs(UsageText(usage.command).toUtf8().constData(), stderr);
     return 2;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
+    writeBytes(UsageText(options.command).toUtf8());
+    return 0;
+  }
+  if (options.version) {
+    writeOut(QStringLiteral("tandor " TANDOR_VERSION));
+    return 0;
+  }
+  if (options.where) {
+    writeOut(AppPaths::dataDir());
     return 0;
   }
   // No window and no display: the offscreen platform, whatever the environment says.
@@ -507,11 +548,19 @@ int runCommandLine(int argc, char** argv) {
   applyNetworkSettings();
   MessageService::install(std::make_unique<ConsoleMessages>());
   PagePane::setDefaultTimeLimit(options.timeoutSeconds * 1000);
-  Endpoints::load(AppPaths::beside(QStringLiteral("endpoints.ini")));
+  try {
+    AppPaths::prepareDataDir();
+  } catch (const std::exception& e) {
+    // A run on a database of its own needs no data folder; any other run does.
+    if (options.database.isEmpty()) {
+      writeErr(QStringLiteral("tandor: ") + oneLine(QString::fromUtf8(e.what())));
+      return 2;
+    }
+  }
+  Endpoints::load(AppPaths::inData(QStringLiteral("endpoints.ini")));
   const QString database = options.database.isEmpty() ? AppPaths::databasePath() : options.database;
   // Before any page is asked for: a database that cannot serve the run ends it, untouched.
-  if (const QString problem = DatabaseProblem(database, options.command != QLatin1String("sites"));
-      !problem.isEmpty()) {
+  if (const QString problem = DatabaseProblem(database, !readsOnly(options)); !problem.isEmpty()) {
     writeErr(QStringLiteral("tandor: ") + problem);
     return 2;
   }
@@ -523,13 +572,7 @@ int runCommandLine(int argc, char** argv) {
   }
   int status = 0;
   try {
-    if (options.command == QLatin1String("sites")) {
-      for (const QString& site : RegisteredSites()) writeOut(site);
-    } else if (options.command == QLatin1String("rank")) {
-      status = runRank(options);
-    } else {
-      status = runOverview(options);
-    }
+    status = runCommand(options);
   } catch (const std::exception& e) {
     writeErr(QStringLiteral("错误: ") + oneLine(QString::fromUtf8(e.what())));
     status = 1;

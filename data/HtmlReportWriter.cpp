@@ -182,7 +182,7 @@ QString HtmlReportWriter::SaveReport(const QString& baseName) const {
 
 QString ReportFilePath(const QString& baseName, const QString& reportDate,
                        const QString& extension) {
-  return AppPaths::beside(QStringLiteral("Html/") + baseName + reportDate + extension);
+  return AppPaths::inData(QStringLiteral("Html/") + baseName + reportDate + extension);
 }
 
 void SaveReportFile(const QString& path, const QByteArray& bytes) {

@@ -1,5 +1,7 @@
 #include "ranking/RankStore.h"
 
+#include <stdexcept>
+
 #include "data/AdoConnection.h"
 #include "data/DataModule.h"
 
@@ -49,6 +51,43 @@ void AppendRankSettings(const QString& site, const RankSettings& settings) {
   stored.FieldByName(QStringLiteral("BeginPage")).SetAsString(settings.beginPage);
   stored.FieldByName(QStringLiteral("EndPage")).SetAsString(settings.endPage);
   stored.Post();
+}
+
+int PageNumber(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  return value;
+}
+
+std::optional<RankSettingsRefusal> CheckRankSite(const QString& site) {
+  if (site.isEmpty())
+    return RankSettingsRefusal{RankSettingsRefusal::EmptySite,
+                               QStringLiteral("友情提示：网站地址不能为空！")};
+  return std::nullopt;
+}
+
+std::optional<RankSettingsRefusal> CheckSiteAndKeywords(const QString& site,
+                                                        const QString& keywords,
+                                                        const QString& emptyKeywords) {
+  if (auto refusal = CheckRankSite(site)) return refusal;
+  if (keywords.isEmpty())
+    return RankSettingsRefusal{RankSettingsRefusal::EmptyKeywords, emptyKeywords};
+  return std::nullopt;
+}
+
+std::optional<RankSettingsRefusal> CheckRankStart(const QString& site,
+                                                  const RankSettings& settings) {
+  if (auto refusal = CheckSiteAndKeywords(site, settings.keywords,
+                                          QStringLiteral("友情提示：关键字信息不能为空！")))
+    return refusal;
+  if (!settings.baidu && !settings.google)
+    return RankSettingsRefusal{RankSettingsRefusal::NoEngine,
+                               QStringLiteral("友情提示：您至少要选择一个搜索引擎！")};
+  if (PageNumber(settings.endPage) < PageNumber(settings.beginPage))
+    return RankSettingsRefusal{RankSettingsRefusal::BadPageRange,
+                               QStringLiteral("友情提示：页数范围输入的不正确！")};
+  return std::nullopt;
 }
 
 void SaveRankResults(const QString& site, const RankSettings& settings,

@@ -24,6 +24,26 @@ std::optional<RankSettings> LoadRankSettings(const QString& site);
 // Appends a settings row for the site.
 void AppendRankSettings(const QString& site, const RankSettings& settings);
 
+// Why the rank query page does not start a query (and stores no settings), and its message.
+struct RankSettingsRefusal {
+  enum Reason { EmptySite, EmptyKeywords, NoEngine, BadPageRange } reason;
+  QString message;
+};
+// A site given.
+std::optional<RankSettingsRefusal> CheckRankSite(const QString& site);
+// The page's checks before a save: a site and a keyword text given (emptyKeywords is the message
+// of the caller, the start and the save word it differently).
+std::optional<RankSettingsRefusal> CheckSiteAndKeywords(const QString& site,
+                                                        const QString& keywords,
+                                                        const QString& emptyKeywords);
+// The page's checks before a start, in its order: site, keywords, an engine, the page range.
+// Throws std::invalid_argument when a page number is no whole number, as the page's conversion
+// does.
+std::optional<RankSettingsRefusal> CheckRankStart(const QString& site,
+                                                  const RankSettings& settings);
+// A page number of the settings as a whole number; throws std::invalid_argument otherwise.
+int PageNumber(const QString& text);
+
 // A result row: the keyword, then the list's columns (rank or position text, page text, and for
 // Baidu the snapshot date).
 using RankResultRow = QStringList;

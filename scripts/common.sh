@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format
   qt6-translations-l10n
   fonts-wqy-zenhei xvfb xauth x11-utils
+  desktop-file-utils
 )
 
 install_packages() {

@@ -5,6 +5,7 @@
 
 #include "data/DataModule.h"
 #include "data/DatabaseEvents.h"
+#include "data/SiteRegistry.h"
 #include "pages/ui/ListForms.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
@@ -110,12 +111,6 @@ void TFrm_WEB::listshuaxin() {
 
 void TFrm_WEB::del_listview() { tandor::del_listview(*ListView1); }
 
-bool TFrm_WEB::findSite(const QString& name) {
-  AdoQuery& web = DM().ADOWeb;
-  web.Reopen(QStringLiteral("select * from web_info where web_name=?"), {name});
-  return !web.IsEmpty();
-}
-
 void TFrm_WEB::startNewEntry() {
   webname->clear();
   weburl->clear();
@@ -125,26 +120,13 @@ void TFrm_WEB::startNewEntry() {
 }
 
 void TFrm_WEB::sBitBtn1Click() {
-  if (webname->text().isEmpty()) {
-    MessageService::instance().information(QStringLiteral("对不起，网站名称不能为空！"), kCaption);
-    webname->setFocus();
+  if (const std::optional<SiteRefusal> refusal = AddSite(webname->text(), weburl->text())) {
+    MessageService::instance().information(refusal->message, kCaption);
+    // A name already registered leaves the focus where it was.
+    if (refusal->reason != SiteRefusal::NameTaken)
+      (refusal->reason == SiteRefusal::EmptyName ? webname : weburl)->setFocus();
     return;
   }
-  if (weburl->text().isEmpty()) {
-    MessageService::instance().information(QStringLiteral("对不起，网站域名不能为空！"), kCaption);
-    weburl->setFocus();
-    return;
-  }
-  const QString name = webname->text().trimmed();
-  if (findSite(name)) {
-    MessageService::instance().information(QStringLiteral("对不起，该站点已存在！"), kCaption);
-    return;
-  }
-  AdoQuery& web = DM().ADOWeb;
-  web.Append();
-  web.FieldByName(QStringLiteral("Web_Name")).SetAsString(name);
-  web.FieldByName(QStringLiteral("Web_Url")).SetAsString(weburl->text().trimmed().toLower());
-  web.Post();
   webname->clear();
   weburl->clear();
   webname->setFocus();
@@ -154,10 +136,10 @@ void TFrm_WEB::sBitBtn1Click() {
 void TFrm_WEB::ListView1Click() {
   QListWidgetItem* selected = ListView1->currentItem();
   if (selected && selected->isSelected()) {
-    if (!findSite(selected->text())) return;
-    AdoQuery& web = DM().ADOWeb;
-    webname->setText(web.FieldByName(QStringLiteral("Web_Name")).AsString());
-    weburl->setText(web.FieldByName(QStringLiteral("Web_Url")).AsString());
+    const std::optional<RegisteredSite> site = FindSite(selected->text());
+    if (!site) return;
+    webname->setText(site->name);
+    weburl->setText(site->address);
     sBitBtn2->setEnabled(true);
     sBitBtn1->setEnabled(false);
     return;
@@ -171,17 +153,15 @@ void TFrm_WEB::sBitBtn2Click() {
     startNewEntry();
     return;
   }
-  if (!findSite(selected->text())) return;
+  const std::optional<RegisteredSite> site = FindSite(selected->text());
+  if (!site) return;
   // The question names the site it deletes.
-  AdoQuery& web = DM().ADOWeb;
-  const QString site = QStringLiteral("%1（%2）")
-                           .arg(web.FieldByName(QStringLiteral("Web_Name")).AsString(),
-                                web.FieldByName(QStringLiteral("Web_Url")).AsString());
-  if (MessageService::instance().question(QStringLiteral("您确定要删除当前网站信息吗？\r\r") + site,
-                                          QStringLiteral("确认"),
-                                          QuestionButtons::YesNo) != Answer::Yes)
+  const QString named = QStringLiteral("%1（%2）").arg(site->name, site->address);
+  if (MessageService::instance().question(
+          QStringLiteral("您确定要删除当前网站信息吗？\r\r") + named, QStringLiteral("确认"),
+          QuestionButtons::YesNo) != Answer::Yes)
     return;
-  DM().ADOWeb.Delete();
+  RemoveSite(selected->text());
   listshuaxin();
   startNewEntry();
 }

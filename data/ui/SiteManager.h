@@ -39,8 +39,6 @@ class TFrm_WEB : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Looks the site up by name; true when found, with ADOWeb on its row.
-  bool findSite(const QString& name);
   void startNewEntry();
 };
 

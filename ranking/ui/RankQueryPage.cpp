@@ -27,13 +27,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 
 // A whole number as the runtime reads one; anything else is a conversion error.
-int wholeNumber(const QString& text) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-  return value;
-}
-
 QMenu* resultMenu(QWidget* parent, const QString& itemName, const QString& itemCaption,
                   QAction** item) {
   auto* menu = new QMenu(parent);
@@ -278,19 +271,23 @@ RankSettings TFrame_guanjianzichaxun::currentSettings() const {
   return settings;
 }
 
-bool TFrame_guanjianzichaxun::siteAndKeywordGiven(const QString& emptyKeyword) {
-  MessageService& messages = MessageService::instance();
-  if (sComboBox1->currentText().isEmpty()) {
-    messages.information(QStringLiteral("友情提示：网站地址不能为空！"), kCaption);
-    sComboBox1->setFocus();
-    return false;
+bool TFrame_guanjianzichaxun::accepted(const std::optional<RankSettingsRefusal>& refusal) {
+  if (!refusal) return true;
+  MessageService::instance().information(refusal->message, kCaption);
+  switch (refusal->reason) {
+    case RankSettingsRefusal::EmptySite:
+      sComboBox1->setFocus();
+      break;
+    case RankSettingsRefusal::EmptyKeywords:
+      sEdit1->setFocus();
+      break;
+    case RankSettingsRefusal::NoEngine:
+      break;
+    case RankSettingsRefusal::BadPageRange:
+      sComboBox3->setFocus();
+      break;
   }
-  if (sEdit1->text().isEmpty()) {
-    messages.information(emptyKeyword, kCaption);
-    sEdit1->setFocus();
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void TFrame_guanjianzichaxun::sBitBtn1Click() {
@@ -301,17 +298,7 @@ void TFrame_guanjianzichaxun::sBitBtn1Click() {
   walkers_.clear();
   ListView1->clear();
   ListView2->clear();
-  if (!siteAndKeywordGiven(QStringLiteral("友情提示：关键字信息不能为空！"))) return;
-  MessageService& messages = MessageService::instance();
-  if (!CheckBox1->isChecked() && !CheckBox2->isChecked()) {
-    messages.information(QStringLiteral("友情提示：您至少要选择一个搜索引擎！"), kCaption);
-    return;
-  }
-  if (wholeNumber(sComboBox3->currentText()) < wholeNumber(sComboBox2->currentText())) {
-    messages.information(QStringLiteral("友情提示：页数范围输入的不正确！"), kCaption);
-    sComboBox3->setFocus();
-    return;
-  }
+  if (!accepted(CheckRankStart(sComboBox1->currentText(), currentSettings()))) return;
   AppendRankSettings(sComboBox1->currentText(), currentSettings());
   sSpeedButton1->setEnabled(true);
   // A search for nothing is no result: empty keywords (two "|" in a row, a "|" at either end)
@@ -331,14 +318,9 @@ void TFrame_guanjianzichaxun::sBitBtn1Click() {
 }
 
 void TFrame_guanjianzichaxun::sSpeedButton3Click() {
-  if (sComboBox1->currentText().isEmpty()) {
-    MessageService::instance().information(QStringLiteral("友情提示：网站地址不能为空！"),
-                                           kCaption);
-    sComboBox1->setFocus();
-    return;
-  }
+  if (!accepted(CheckRankSite(sComboBox1->currentText()))) return;
   // An end page that is no number stops here, before any row is taken out.
-  wholeNumber(sComboBox3->currentText());
+  PageNumber(sComboBox3->currentText());
   const QStringList baidu = takeUnansweredRows(*ListView1);
   const QStringList google = takeUnansweredRows(*ListView2);
   if (baidu.isEmpty() && google.isEmpty()) {
@@ -361,7 +343,7 @@ TFm_Search* TFrame_guanjianzichaxun::StartRankWalker(const QString& keyword, int
   walker->Engine = engine;
   walker->SiteAddress = sComboBox1->currentText();
   walker->Keyword = keyword;
-  walker->PageCount = wholeNumber(sComboBox3->currentText());
+  walker->PageCount = PageNumber(sComboBox3->currentText());
   walker->StartButton = sBitBtn1;
   walker->BaiduList = ListView1;
   walker->GoogleList = ListView2;
@@ -382,7 +364,7 @@ void TFrame_guanjianzichaxun::openResultPage(QTreeWidget* list, int engine) {
   }
   if (!row || row->text(0).isEmpty()) return;
   const std::string pageText = toGbk(row->text(2));
-  const int page = wholeNumber(fromGbk(CopyBetweenMarkers(pageText, gbk("第"), gbk("页"))));
+  const int page = PageNumber(fromGbk(CopyBetweenMarkers(pageText, gbk("第"), gbk("页"))));
   const SearchEngine searchEngine = engine == 1 ? SearchEngine::Baidu : SearchEngine::Google;
   Desktop::openUrl(fromGbk(ResultAddress(searchEngine, toGbk(row->text(0)), page - 1)));
 }
@@ -392,7 +374,9 @@ void TFrame_guanjianzichaxun::N3Click() { openResultPage(ListView1, 1); }
 void TFrame_guanjianzichaxun::N6Click() { openResultPage(ListView2, 2); }
 
 void TFrame_guanjianzichaxun::sSpeedButton1Click() {
-  if (!siteAndKeywordGiven(QStringLiteral("友情提示：关键字内容不能为空！"))) return;
+  if (!accepted(CheckSiteAndKeywords(sComboBox1->currentText(), sEdit1->text(),
+                                     QStringLiteral("友情提示：关键字内容不能为空！"))))
+    return;
   const RowsToSave baidu = rowsToSave(*ListView1);
   const RowsToSave google = rowsToSave(*ListView2);
   SaveRankResults(sComboBox1->currentText(), currentSettings(), baidu.rows, google.rows,

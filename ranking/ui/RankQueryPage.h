@@ -59,9 +59,8 @@ class TFrame_guanjianzichaxun : public ToolPage {
 
  private:
   RankSettings currentSettings() const;
-  // False, after telling the user and putting the focus there, when the site or the keyword is
-  // empty; emptyKeyword is the message for the keyword.
-  bool siteAndKeywordGiven(const QString& emptyKeyword);
+  // False, after telling the user and putting the focus on the field at fault, on a refusal.
+  bool accepted(const std::optional<RankSettingsRefusal>& refusal);
   void openResultPage(QTreeWidget* list, int engine);
 
   QList<QPointer<TFm_Search>> walkers_;        // the walks of the last query

@@ -5,17 +5,24 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "data/CsvText.h"
 #include "overview/PendingOverview.h"
 #include "overview/ui/OverviewPage.h"
 #include "platform/Gbk.h"
 #include "platform/PagePane.h"
 #include "ranking/RankRules.h"
 #include "ranking/ui/RankQueryPage.h"
+#include "tests/support/CsvReader.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/OverviewFixtures.h"
 #include "tests/support/ScratchInstall.h"
@@ -34,7 +41,8 @@ QString executable() {
 
 struct CommandRun {
   int exitCode = -1;
-  QStringList out;  // lines of standard output
+  QStringList out;   // lines of standard output
+  QByteArray bytes;  // standard output as written
   QString err;
 };
 
@@ -60,15 +68,27 @@ class CommandLineTest : public ::testing::Test {
 
   CommandRun run(const QStringList& args) { return runOn(install.databasePath(), args); }
 
-  // A run on the given database, started through the prefix's program when there is one.
+  // Runs the program with exactly these arguments.
+  static CommandRun runAsGiven(const QStringList& args) {
+    QProcess program;
+    startWith(program, args);
+    return finished(program);
+  }
+
+  // A run on the given database, without pauses between requests, started through the prefix's
+  // program when there is one.
   static void startOn(QProcess& program, const QString& database, QStringList args,
-                      QStringList prefix = {}) {
+                      const QStringList& prefix = {}) {
+    args << QStringLiteral("--database") << database << QStringLiteral("--pause")
+         << QStringLiteral("0");
+    startWith(program, args, prefix);
+  }
+
+  static void startWith(QProcess& program, const QStringList& args, QStringList prefix = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the command line chooses it itself
     program.setProcessEnvironment(env);
-    args << QStringLiteral("--database") << database << QStringLiteral("--pause")
-         << QStringLiteral("0");
     prefix << executable();
     const QString runner = prefix.takeFirst();
     program.start(runner, prefix + args);
@@ -83,7 +103,8 @@ class CommandLineTest : public ::testing::Test {
     CommandRun result;
     if (!program.waitForStarted(10000) || !program.waitForFinished(120000)) return result;
     result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-    result.out = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    result.bytes = program.readAllStandardOutput();
+    result.out = QString::fromUtf8(result.bytes).split('\n', Qt::SkipEmptyParts);
     result.err = QString::fromUtf8(program.readAllStandardError());
     return result;
   }
@@ -93,12 +114,20 @@ class CommandLineTest : public ::testing::Test {
         "select Web, KeyText, BaiduResults, BaiPage, BaiduDate from Key_BDResults "
         "order by ID");
   }
+  QList<QStringList> sites() const {
+    return install.rows("select Web_Name, Web_Url from Web_Info order by ID");
+  }
   QList<QStringList> googleRows() const {
     return install.rows(
         "select Web, KeyText, GoogleResults, GooglePage from Key_GGResults "
         "order by ID");
   }
 };
+
+// The lines of standard error that the program wrote itself (Qt may add warnings of its own).
+QStringList programLines(const QString& err) {
+  return err.split('\n').filter(QRegularExpression("^tandor: "));
+}
 
 const char* const kRankHeader = "网站\t搜索引擎\t关键字\t排名\t页数\t百度快照";
 
@@ -174,7 +203,17 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithTheUsageText) {
                                     {"rank", "www.one.com", "--pages", "0"},
                                     {"rank", "www.one.com", "--engines", "yahoo"},
                                     {"overview", "www.one.com", "--keywords", "x"},
-                                    {"fly"}};
+                                    {"fly"},
+                                    {"rank", "www.one.com", "--format", "xml"},
+                                    {"rank", "www.one.com", "--pages=x"},
+                                    {"sites", "add"},
+                                    {"sites", "list"},
+                                    {"sites", "remove", "one", "two"},
+                                    {"sites", "--name", "x"},
+                                    {"overview", "www.one.com", "--name=x"},
+                                    {"settings"},
+                                    {"settings", "--all", "--keywords", "x"},
+                                    {"--where", "--bogus"}};
   for (const QStringList& args : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
     const CommandRun result = run(args);
@@ -183,6 +222,176 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithTheUsageText) {
     EXPECT_TRUE(result.out.isEmpty());
   }
   EXPECT_TRUE(baiduRows().isEmpty());
+  EXPECT_EQ(sites().size(), 2);
+}
+
+TEST_F(CommandLineTest, VersionHelpAndEachCommandsOwnHelp) {
+  CommandRun result = runAsGiven({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, QStringList{"tandor 1.6"});
+  result = runAsGiven({"-h"});
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* command : {"tandor rank SITE", "tandor overview", "tandor sites add",
+                              "tandor settings SITE", "--where", "--format"})
+    EXPECT_TRUE(result.bytes.contains(command)) << command;
+  result = runAsGiven({"rank", "--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.bytes.contains("--retry"));
+  EXPECT_FALSE(result.bytes.contains("--name"));
+  EXPECT_FALSE(result.bytes.contains("tandor sites"));
+  result = runAsGiven({"sites", "--help"});
+  EXPECT_TRUE(result.bytes.contains("--name NAME"));
+  EXPECT_FALSE(result.bytes.contains("--retry"));
+  // A build folder keeps its data beside the executable.
+  result = runAsGiven({"--where"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, QStringList{QFileInfo(executable()).canonicalPath()});
+}
+
+// Adding and removing a site from the command line follows the site manager's rules; a refusal
+// is one line naming the reason, exit status 2, nothing changed.
+TEST_F(CommandLineTest, SitesAddAndRemoveFollowTheSiteManagersRules) {
+  install.exec(
+      "insert into Key_BDResults (Web, KeyText, BaiduResults, BaiPage, SDate, BaiDuDate) "
+      "values ('www.new.com', 'k', '第1位', '第1页', '2008-05-01 00:00:00', '--')");
+  CommandRun result = run({"sites", "add", "  HTTP://WWW.New.com ", "--name=  New  "});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(result.out, (QStringList{"网站名称\t网站域名", "New\twww.new.com"}));
+  const QList<QStringList> three = {
+      {"one", "www.one.com"}, {"two", "www.two.com"}, {"New", "www.new.com"}};
+  EXPECT_EQ(sites(), three);
+
+  const QList<std::pair<QStringList, QString>> refusals = {
+      {{"sites", "add", "www.other.com", "--name", "NEW "}, "对不起，该站点已存在！"},
+      {{"sites", "add", "www.other.com", "--name", ""}, "对不起，网站名称不能为空！"},
+      {{"sites", "add", " http:// ", "--name", "other"}, "对不起，网站域名不能为空！"},
+      {{"sites", "remove", "www.none.com"}, "没有这个网站: www.none.com"}};
+  for (const auto& [args, reason] : refusals) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    result = run(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_EQ(programLines(result.err), QStringList{"tandor: " + reason});
+    EXPECT_EQ(sites(), three);
+  }
+
+  // By address, then by name whatever its letter case; the history stays.
+  result = run({"sites", "remove", "WWW.NEW.COM"});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(result.out, (QStringList{"网站名称\t网站域名", "New\twww.new.com"}));
+  result = run({"sites", "remove", "TWO", "--format", "json"});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(result.bytes).array(),
+            (QJsonArray{QJsonObject{{"name", "two"}, {"address", "www.two.com"}}}));
+  EXPECT_EQ(sites(), (QList<QStringList>{{"one", "www.one.com"}}));
+  EXPECT_EQ(baiduRows().size(), 1);
+}
+
+// Settings are stored after the rank page's checks, as the page stores them when a query starts,
+// and printed as the rank command would use them.
+TEST_F(CommandLineTest, SettingsAreStoredAsTheRankPageStoresThem) {
+  install.exec(
+      "insert into KeyWord_Info (Web, KeyWord, Baidu, Google, BeginPage, EndPage) "
+      "values ('www.four.com', 'x', 1, 0, '3', '9')");
+  const QString settingsRows =
+      "select Web, KeyWord, Baidu, Google, BeginPage, EndPage from KeyWord_Info order by ID";
+  const QList<QStringList> before = install.rows(settingsRows);
+  const QList<std::pair<QStringList, QString>> refusals = {
+      {{"settings", "www.three.com", "--engines", "baidu"}, "友情提示：关键字信息不能为空！"},
+      {{"settings", "www.three.com", "--keywords", "seo"}, "友情提示：您至少要选择一个搜索引擎！"},
+      {{"settings", "www.four.com", "--pages", "2"}, "友情提示：页数范围输入的不正确！"}};
+  for (const auto& [args, reason] : refusals) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const CommandRun result = run(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_EQ(programLines(result.err), QStringList{"tandor: " + reason});
+  }
+  EXPECT_EQ(install.rows(settingsRows), before);
+
+  CommandRun result =
+      run({"settings", "www.three.com", "--keywords=seo", "--engines=google,baidu", "--pages=1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(result.out.value(1), QStringLiteral("www.three.com\tseo\tbaidu,google\t1\t1"));
+  EXPECT_EQ(install.rows(settingsRows).size(), before.size() + 1);
+  const QStringList stored = install.rows(settingsRows).last();
+  EXPECT_EQ(stored, (QStringList{"www.three.com", "seo", "1", "1", "1", "1"}));
+
+  // What the rank command would use: the first stored row, options aside.
+  result = run({"settings", "www.one.com"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, (QStringList{"网站\t关键字\t搜索引擎\t起始页\t结束页",
+                                     "www.one.com\tseo|tools\tbaidu\t1\t3"}));
+
+  // The rank page stores the same row for the same settings.
+  ScratchInstall pageInstall;
+  TFrame_guanjianzichaxun page(nullptr);
+  page.sComboBox1->setEditText("www.three.com");
+  page.sEdit1->setText("seo");
+  page.CheckBox1->setChecked(true);
+  page.CheckBox2->setChecked(true);
+  page.sComboBox3->setEditText("1");
+  page.sBitBtn1Click();
+  ASSERT_TRUE(waitUntil([&] { return page.sBitBtn1->isEnabled(); }));
+  EXPECT_EQ(pageInstall.rows(settingsRows), QList<QStringList>{stored});
+}
+
+// Each command's rows read back as JSON and as CSV, the way the history windows write CSV.
+TEST_F(CommandLineTest, JsonAndCsvOutputsReadBack) {
+  install.exec("insert into Web_Info (Web_Name, Web_Url) values ('a, \"b\"', 'www.ab.com')");
+  CommandRun result = run({"sites", "--format", "csv"});
+  ASSERT_EQ(result.exitCode, 0);
+  std::optional<CsvFile> csv = ReadCsv(result.bytes);
+  ASSERT_TRUE(csv);
+  EXPECT_TRUE(csv->byteOrderMark);
+  EXPECT_EQ(csv->records, (QList<QStringList>{{"网站名称", "网站域名"},
+                                              {"one", "www.one.com"},
+                                              {"two", "www.two.com"},
+                                              {"a, \"b\"", "www.ab.com"}}));
+  EXPECT_EQ(result.bytes, CsvDocument(csv->records));
+
+  result = run({"sites", "--format=json"});
+  QJsonParseError error;
+  QJsonDocument json = QJsonDocument::fromJson(result.bytes, &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << result.bytes.toStdString();
+  EXPECT_EQ(json.array().size(), 3);
+  EXPECT_EQ(json.array().at(2).toObject(),
+            (QJsonObject{{"name", "a, \"b\""}, {"address", "www.ab.com"}}));
+
+  result = run({"rank", "www.two.com", "--format", "json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  json = QJsonDocument::fromJson(result.bytes, &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << result.bytes.toStdString();
+  EXPECT_EQ(json.array(), (QJsonArray{QJsonObject{{"site", "www.two.com"},
+                                                  {"engine", "谷歌"},
+                                                  {"keyword", "seo"},
+                                                  {"rank", "第4位"},
+                                                  {"page", "第1页"},
+                                                  {"baidu_snapshot", ""}}}));
+  result = run({"rank", "www.two.com", "--format", "csv"});
+  csv = ReadCsv(result.bytes);
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->records,
+            (QList<QStringList>{{"网站", "搜索引擎", "关键字", "排名", "页数", "百度快照"},
+                                {"www.two.com", "谷歌", "seo", "第4位", "第1页", ""}}));
+
+  result = run({"settings", "--all", "--format", "json"});
+  json = QJsonDocument::fromJson(result.bytes, &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << result.bytes.toStdString();
+  EXPECT_EQ(json.array().at(0).toObject(), (QJsonObject{{"site", "www.one.com"},
+                                                        {"keywords", "seo|tools"},
+                                                        {"engines", "baidu"},
+                                                        {"begin_page", "1"},
+                                                        {"end_page", "3"}}));
+  EXPECT_EQ(json.array().size(), 3);  // www.ab.com has no settings: what the rank page starts with
+  EXPECT_EQ(json.array().at(2).toObject().value("end_page"), QJsonValue("10"));
+
+  // An overview with no site to run is an empty array still.
+  install.exec("delete from Web_Info");
+  result = run({"overview", "--all", "--format", "json"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(QJsonDocument::fromJson(result.bytes, &error).array(), QJsonArray{});
+  EXPECT_EQ(error.error, QJsonParseError::NoError);
 }
 
 TEST_F(CommandLineTest, OverviewWritesTheSameDayRowAsThePage) {
@@ -262,13 +471,6 @@ QMap<QString, QByteArray> folderContents(const QString& folder) {
                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
   }
   return contents;
-}
-
-QStringList programLines(const QString& err) {
-  QStringList lines;
-  for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
-    if (line.startsWith(QStringLiteral("tandor: "))) lines << line;
-  return lines;
 }
 
 }  // namespace

@@ -130,11 +130,11 @@ TFrame_BDzhishu::~TFrame_BDzhishu() {
 }
 
 QString TFrame_BDzhishu::RelatedKeywordsFile() {
-  return AppPaths::beside(QStringLiteral("zhishu.htm"));
+  return AppPaths::inData(QStringLiteral("zhishu.htm"));
 }
 
 QString TFrame_BDzhishu::AttentionIndexFile() {
-  return AppPaths::beside(QStringLiteral("temp.htm"));
+  return AppPaths::inData(QStringLiteral("temp.htm"));
 }
 
 QColor TFrame_BDzhishu::ListView1CustomDrawSubItem(int column) {

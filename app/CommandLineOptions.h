@@ -1,0 +1,56 @@
+#pragma once
+// The command line as the commands read it: the command, its site, its options, each option's
+// value checked by a function of its own.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "data/TableOutput.h"
+#include "ranking/RankRules.h"
+
+namespace tandor {
+
+struct CommandLineOptions {
+  QString command;  // rank, overview, sites or settings; empty for --help, --version, --where
+  QString action;   // of sites: empty (the list), "add" or "remove"
+  QString site;
+  bool all = false;
+  std::optional<QString> keywords;
+  std::optional<QList<SearchEngine>> engines;
+  std::optional<int> pages;
+  std::optional<QString> name;
+  int parallel = 4;
+  double pauseSeconds = 2;
+  int timeoutSeconds = 30;
+  std::optional<int> retries;
+  QString database;
+  std::optional<OutputFormat> format;  // none: each command's plain output
+  bool help = false;
+  bool version = false;
+  bool where = false;
+};
+
+// A command line that cannot be run: what is wrong, and the command whose usage to show (empty:
+// the general usage).
+struct UsageError {
+  QString text;
+  QString command;
+};
+
+// Reads the arguments (the program's name first). Throws UsageError.
+CommandLineOptions ParseCommandLine(const QStringList& arguments);
+
+// The usage text of one command, or the general one for an empty or unknown command.
+QString UsageText(const QString& command);
+
+// The checks of the option values, one per option; each throws UsageError naming the option.
+int PagesOption(const QString& value);
+int ParallelOption(const QString& value);
+double PauseOption(const QString& value);
+int TimeoutOption(const QString& value);
+int RetryOption(const QString& value);
+QList<SearchEngine> EnginesOption(const QString& value);
+OutputFormat FormatOption(const QString& value);
+
+}  // namespace tandor
