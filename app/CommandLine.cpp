@@ -31,6 +31,7 @@
 #include "platform/PagePane.h"
 #include "platform/WebEngineSetup.h"
 #include "ranking/KeywordSplit.h"
+#include "ranking/RankChange.h"
 #include "ranking/RankStore.h"
 #include "ranking/ui/RankWalker.h"
 
@@ -75,7 +76,8 @@ using Options = CommandLineOptions;
 
 // Commands that only read the database: listing sites and printing settings.
 bool readsOnly(const Options& options) {
-  return (options.command == QLatin1String("sites") && options.action.isEmpty()) ||
+  return options.command == QLatin1String("changes") ||
+         (options.command == QLatin1String("sites") && options.action.isEmpty()) ||
          (options.command == QLatin1String("settings") && !options.keywords);
 }
 
@@ -90,7 +92,8 @@ const QList<OutputColumn> kRankColumns = {
     {QStringLiteral("关键字"), QStringLiteral("keyword")},
     {QStringLiteral("排名"), QStringLiteral("rank")},
     {QStringLiteral("页数"), QStringLiteral("page")},
-    {QStringLiteral("百度快照"), QStringLiteral("baidu_snapshot")}};
+    {QStringLiteral("百度快照"), QStringLiteral("baidu_snapshot")},
+    {QStringLiteral("排名页面"), QStringLiteral("ranking_page")}};
 
 const QList<OutputColumn> kOverviewColumns = {
     {QStringLiteral("网站"), QStringLiteral("site")},
@@ -285,7 +288,8 @@ class RankRunner final : public QObject, public RankRequestPacer {
           continue;
         const RankResultRow& row = walk.row;
         out_.row({job.site, isBaidu ? QStringLiteral("百度") : QStringLiteral("谷歌"), row.value(0),
-                  row.value(1), row.value(2), row.value(3)});
+                  row.value(1), row.value(2), isBaidu ? row.value(3) : QString(),
+                  row.value(RankRowColumns(engine))});
         if (walk.unanswered) {
           status_ = 1;
         } else {
@@ -500,7 +504,45 @@ int runSettings(const Options& options) {
   return 0;
 }
 
+const QList<OutputColumn> kChangeColumns = {
+    {QStringLiteral("网站"), QStringLiteral("site")},
+    {QStringLiteral("搜索引擎"), QStringLiteral("engine")},
+    {QStringLiteral("关键字"), QStringLiteral("keyword")},
+    {QStringLiteral("上次日期"), QStringLiteral("previous_date")},
+    {QStringLiteral("上次排名"), QStringLiteral("previous_rank")},
+    {QStringLiteral("本次日期"), QStringLiteral("date")},
+    {QStringLiteral("本次排名"), QStringLiteral("rank")},
+    {QStringLiteral("变化"), QStringLiteral("change")},
+    {QStringLiteral("排名页面"), QStringLiteral("ranking_page")}};
+
+// What moved between the last two saved checks of each keyword of the sites.
+int runChanges(const Options& options) {
+  const QList<SearchEngine> engines =
+      options.engines.value_or(QList<SearchEngine>{SearchEngine::Baidu, SearchEngine::Google});
+  const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+  TableOutput out = tableOutput(options, kChangeColumns);
+  for (const QString& site : sitesOf(options)) {
+    for (SearchEngine engine : engines) {
+      for (const QList<StoredCheck>& checks : LastTwoChecks(engine, site)) {
+        const StoredCheck& now = checks.first();
+        const std::optional<StoredCheck> before =
+            checks.size() > 1 ? std::optional<StoredCheck>(checks[1]) : std::nullopt;
+        const QString change = RankChangeText(
+            before ? std::optional<QString>(before->rankText) : std::nullopt, now.rankText);
+        if (options.movedOnly && change == QStringLiteral("持平")) continue;
+        out.row({site,
+                 engine == SearchEngine::Baidu ? QStringLiteral("百度") : QStringLiteral("谷歌"),
+                 now.keyword, before ? before->saved.toString(timeFormat) : QString(),
+                 before ? before->rankText : QString(), now.saved.toString(timeFormat),
+                 now.rankText, change, now.rankingPage});
+      }
+    }
+  }
+  return 0;
+}
+
 int runCommand(const Options& options) {
+  if (options.command == QLatin1String("changes")) return runChanges(options);
   if (options.command == QLatin1String("rank")) return runRank(options);
   if (options.command == QLatin1String("overview")) return runOverview(options);
   if (options.command == QLatin1String("settings")) return runSettings(options);

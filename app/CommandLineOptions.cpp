@@ -8,7 +8,8 @@ namespace tandor {
 namespace {
 
 const QStringList kCommands = {QStringLiteral("rank"), QStringLiteral("overview"),
-                               QStringLiteral("sites"), QStringLiteral("settings")};
+                               QStringLiteral("sites"), QStringLiteral("settings"),
+                               QStringLiteral("changes")};
 
 // An option and the commands that take it (none listed: the program itself, without a command).
 struct OptionSpec {
@@ -28,13 +29,16 @@ QCommandLineOption flag(const QStringList& names, const QString& description) {
 const QList<OptionSpec>& optionSpecs() {
   static const QList<OptionSpec> specs = {
       {flag({QStringLiteral("all")}, QStringLiteral("every registered site")),
-       {QStringLiteral("rank"), QStringLiteral("overview"), QStringLiteral("settings")}},
+       {QStringLiteral("rank"), QStringLiteral("overview"), QStringLiteral("settings"),
+        QStringLiteral("changes")}},
+      {flag({QStringLiteral("moved-only")}, QStringLiteral("only the keywords that moved")),
+       {QStringLiteral("changes")}},
       {valued(QStringLiteral("keywords"), QStringLiteral("\"k1|k2\""),
               QStringLiteral("the keywords, \"|\" between two")),
        {QStringLiteral("rank"), QStringLiteral("settings")}},
       {valued(QStringLiteral("engines"), QStringLiteral("baidu,google"),
               QStringLiteral("the search engines asked")),
-       {QStringLiteral("rank"), QStringLiteral("settings")}},
+       {QStringLiteral("rank"), QStringLiteral("settings"), QStringLiteral("changes")}},
       {valued(QStringLiteral("pages"), QStringLiteral("N"),
               QStringLiteral("result pages looked through, 1 to N (N at most 100)")),
        {QStringLiteral("rank"), QStringLiteral("settings")}},
@@ -110,6 +114,11 @@ const QList<CommandUsage>& commandUsages() {
                        "[--pages N]")},
        QStringLiteral("The rank settings that the rank command would use; with options, stores "
                       "a settings row as the rank page does when a query starts.")},
+      {QStringLiteral("changes"),
+       {QStringLiteral("tandor changes SITE | --all [--engines baidu,google] [--moved-only]")},
+       QStringLiteral("What moved between the last two saved checks of each keyword: one line "
+                      "per keyword and engine,\nthe change as the rank history shows it (↑N, ↓N, "
+                      "持平, 新进, 跌出, 首次) and the ranking page last.")},
   };
   return usages;
 }
@@ -171,6 +180,7 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   checkEvery("pause", PauseOption);
   checkEvery("timeout", TimeoutOption);
   options.all = isSet("all");
+  options.movedOnly = isSet("moved-only");
   if (isSet("keywords")) options.keywords = value("keywords");
   if (isSet("engines")) options.engines = EnginesOption(value("engines"));
   if (isSet("pages")) options.pages = PagesOption(value("pages"));

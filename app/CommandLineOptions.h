@@ -12,10 +12,12 @@
 namespace tandor {
 
 struct CommandLineOptions {
-  QString command;  // rank, overview, sites or settings; empty for --help, --version, --where
-  QString action;   // of sites: empty (the list), "add" or "remove"
+  QString
+      command;  // rank, overview, sites, settings or changes; empty for --help, --version, --where
+  QString action;  // of sites: empty (the list), "add" or "remove"
   QString site;
   bool all = false;
+  bool movedOnly = false;  // changes: leave out the keywords that did not move
   std::optional<QString> keywords;
   std::optional<QList<SearchEngine>> engines;
   std::optional<int> pages;

@@ -16,16 +16,29 @@ void DataSetModel::SetDataSet(AdoQuery* dataSet) {
   if (dataSet_) dataSet_->RemoveListener(this);
   dataSet_ = dataSet;
   if (dataSet_) dataSet_->AddListener(this);
-  columns_ = dataSet_ ? dataSet_->FieldCount() : 0;
+  columns_ = dataSet_ ? fieldCount() + int(computed_.size()) : 0;
   rows_ = dataSet_ ? dataSet_->ShownRowCount() : 0;
+  forgetComputed();
   endResetModel();
   emit currentRowChanged(currentRow());
 }
 
 int DataSetModel::fieldColumn(const QString& fieldName) const {
   if (!dataSet_) return -1;
-  AdoField* field = dataSet_->FindField(fieldName);
-  return field ? field->Index() : -1;
+  if (AdoField* field = dataSet_->FindField(fieldName)) return field->Index();
+  for (size_t c = 0; c < computed_.size(); ++c) {
+    if (computed_[c].name.compare(fieldName, Qt::CaseInsensitive) == 0)
+      return fieldCount() + int(c);
+  }
+  return -1;
+}
+
+void DataSetModel::AddComputedColumn(const QString& name, ComputedText text) {
+  beginResetModel();
+  computed_.push_back({name, std::move(text)});
+  columns_ = dataSet_ ? fieldCount() + int(computed_.size()) : 0;
+  forgetComputed();
+  endResetModel();
 }
 
 int DataSetModel::currentRow() const { return dataSet_ ? dataSet_->CurrentShownRow() : -1; }
@@ -38,6 +51,22 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   if (!dataSet_ || !index.isValid()) return {};
+  if (index.column() >= fieldCount()) {
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const int c = index.column() - fieldCount();
+    if (c >= int(computed_.size())) return {};
+    const qint64 key = qint64(index.row()) * 64 + c;
+    auto cached = computedTexts_.constFind(key);
+    if (cached != computedTexts_.constEnd()) return *cached;
+    QString text;
+    try {
+      text = computed_[c].text(*dataSet_, index.row());
+    } catch (const DatabaseError&) {
+      // A look that fails leaves the cell empty rather than stopping the grid's painting.
+    }
+    computedTexts_.insert(key, text);
+    return text;
+  }
   if (role == Qt::DisplayRole) return dataSet_->ShownText(index.row(), index.column());
   if (role == Qt::EditRole) return dataSet_->ShownValue(index.row(), index.column());
   return {};
@@ -45,9 +74,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !dataSet_ || section < 0 ||
-      section >= columns_ || section >= dataSet_->FieldCount()) {
+      section >= columns_) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
+  if (section >= fieldCount()) return computed_[size_t(section - fieldCount())].name;
   return dataSet_->Field(section).FieldName();
 }
 
@@ -76,12 +106,14 @@ void DataSetModel::setCurrentRow(int row) {
 
 void DataSetModel::DataSetReset() {
   beginResetModel();
-  columns_ = dataSet_ ? dataSet_->FieldCount() : 0;
+  forgetComputed();
+  columns_ = dataSet_ ? fieldCount() + int(computed_.size()) : 0;
   rows_ = dataSet_ ? dataSet_->ShownRowCount() : 0;
   endResetModel();
 }
 
 void DataSetModel::RowInserted(int row) {
+  forgetComputed();
   beginInsertRows(QModelIndex(), row, row);
   ++rows_;
   endInsertRows();
@@ -94,6 +126,7 @@ void DataSetModel::RowsFetched(int first, int count) {
 }
 
 void DataSetModel::RowRemoved(int row) {
+  forgetComputed();
   beginRemoveRows(QModelIndex(), row, row);
   --rows_;
   endRemoveRows();
@@ -103,6 +136,7 @@ void DataSetModel::RowRemoved(int row) {
 }
 
 void DataSetModel::RowChanged(int row) {
+  forgetComputed();
   if (row >= 0 && row < rowCount() && columns_ > 0) {
     emit dataChanged(index(row, 0), index(row, columns_ - 1));
   }

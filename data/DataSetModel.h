@@ -3,6 +3,9 @@
 // follows its current row (the data source of the data module). Rows that the dataset has not
 // read yet are read as the grid scrolls to them (fetch on demand).
 #include <QAbstractTableModel>
+#include <QHash>
+#include <functional>
+#include <vector>
 
 #include "data/AdoQuery.h"
 
@@ -17,8 +20,15 @@ class DataSetModel : public QAbstractTableModel, private DataSetListener {
 
   void SetDataSet(AdoQuery* dataSet);
   AdoQuery* DataSet() const { return dataSet_; }
-  int fieldColumn(const QString& fieldName) const;  // -1 when the dataset has no such field
-  int currentRow() const;                           // -1 when there is no current row
+  // -1 when the dataset has no such field (nor a computed column of that name)
+  int fieldColumn(const QString& fieldName) const;
+
+  // A column after the dataset's fields whose text is worked out from a row when a view asks for
+  // it, and kept until the rows change: for texts that cost a look into the database and are
+  // needed only for the rows someone looks at.
+  using ComputedText = std::function<QString(AdoQuery& dataSet, int shownRow)>;
+  void AddComputedColumn(const QString& name, ComputedText text);
+  int currentRow() const;  // -1 when there is no current row
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,7 +54,16 @@ class DataSetModel : public QAbstractTableModel, private DataSetListener {
   void CurrentRowChanged(int row) override;
   void DataSetDestroyed() override;
 
+  int fieldCount() const { return dataSet_ ? dataSet_->FieldCount() : 0; }
+  void forgetComputed() { computedTexts_.clear(); }
+
+  struct ComputedColumn {
+    QString name;
+    ComputedText text;
+  };
   AdoQuery* dataSet_ = nullptr;
+  std::vector<ComputedColumn> computed_;
+  mutable QHash<qint64, QString> computedTexts_;  // by row * 64 + computed column
   int columns_ = 0;
   int rows_ = 0;  // the rows the views know of; changes only between begin and end calls
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 #include "pages/PageRecognition.h"
 #include "pages/TextHelpers.h"
@@ -56,6 +57,28 @@ std::string pageText(int pageIndex) {
 
 }  // namespace
 
+std::string RankingPageOf(const std::string& entry, const std::string& site) {
+  static const std::string linkStart = "href=\"http://";
+  for (size_t at = entry.find(linkStart); at != std::string::npos;
+       at = entry.find(linkStart, at + 1)) {
+    const size_t begin = at + 6;  // after href="
+    const size_t end = entry.find('"', begin);
+    if (end == std::string::npos) break;
+    const std::string_view address(entry.data() + begin, end - begin);
+    const std::string_view host = address.substr(7);
+    if (host.substr(0, site.size()) != site) continue;
+    if (host.size() == site.size() ||
+        std::string_view("/:?#").find(host[site.size()]) != std::string_view::npos) {
+      std::string page(address);
+      // The markup writes "&" in attribute values as "&amp;".
+      for (size_t amp = page.find("&amp;"); amp != std::string::npos; amp = page.find("&amp;", amp))
+        page.replace(amp++, 5, "&");
+      return page;
+    }
+  }
+  return {};
+}
+
 std::string BaiduResultAddress(const std::string& keyword, int pageIndex) {
   return Endpoints::urlGbk(
       Endpoint::BaiduSearch, "/s",
@@ -99,6 +122,7 @@ BaiduPageOutcome EvaluateBaiduPage(const std::string& markup, const std::string&
     outcome.pageText = pageText(pageIndex);
     outcome.snapshotDate =
         "2" + CopyBetweenMarkers(SubstringCopy(entry, q + 3, 1820), kSnapshotStart, kSnapshotEnd);
+    outcome.rankingPage = RankingPageOf(entry, site);
     return outcome;
   }
   return outcome;
@@ -116,6 +140,7 @@ GooglePageOutcome EvaluateGooglePage(const std::string& markup, const std::strin
       if (!contains(entries[i], site)) continue;
       outcome.found = true;
       outcome.positionText = gbk("第") + std::to_string(i + 1) + gbk("位");
+      outcome.rankingPage = RankingPageOf(entries[i], site);
       return outcome;
     }
   }
@@ -128,6 +153,7 @@ GooglePageOutcome EvaluateGooglePage(const std::string& markup, const std::strin
     removeFirst(value, ',');
     outcome.found = true;
     outcome.positionText = gbk("第") + trimBlanks(value) + gbk("位");
+    outcome.rankingPage = RankingPageOf(entry, site);
     return outcome;
   }
   // The address is on the page but in no entry after the first split: not found here.

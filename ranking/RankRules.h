@@ -17,13 +17,19 @@ struct BaiduPageOutcome {
   std::string rankText;      // 搜索排名为7(推广2 - 自然5)
   std::string pageText;      // 第1页
   std::string snapshotDate;  // "2" + the date cut from the entry
+  std::string rankingPage;   // the address of the site's page the entry links to
 };
 
 struct GooglePageOutcome {
   bool found = false;
   std::string positionText;  // 第3位
   std::string pageText;      // 第1页
+  std::string rankingPage;   // the address of the site's page the entry links to
 };
+
+// The address of the first link of a result entry that points into the site ("http://" + the
+// site, then the end of the address or a "/", ":", "?" or "#"); empty when there is none.
+std::string RankingPageOf(const std::string& entry, const std::string& site);
 
 // Reads one Baidu result page. The promoted entries are counted on the first page only. Throws
 // std::invalid_argument when the natural position of the site's entry is not a whole number.
@@ -31,6 +37,10 @@ BaiduPageOutcome EvaluateBaiduPage(const std::string& markup, const std::string&
                                    int pageIndex);
 GooglePageOutcome EvaluateGooglePage(const std::string& markup, const std::string& site,
                                      int pageIndex);
+
+// The columns of a walk's row as the lists show it: keyword, rank, page, and for Baidu the
+// snapshot date.
+inline int RankRowColumns(SearchEngine engine) { return engine == SearchEngine::Baidu ? 4 : 3; }
 
 // The texts of the walk's rows and status lines.
 std::string BaiduNotFoundText(int pageCount);  // 在1-<n>页中未查询到结果

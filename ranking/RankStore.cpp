@@ -4,6 +4,7 @@
 
 #include "data/AdoConnection.h"
 #include "data/DataModule.h"
+#include "ranking/RankChange.h"
 
 namespace tandor {
 namespace {
@@ -11,8 +12,10 @@ namespace {
 const QString kBaiduAll = QStringLiteral("select * from Key_BDResults");
 const QString kGoogleAll = QStringLiteral("select * from Key_GGResults");
 
-void AppendResultRows(AdoQuery& results, const QString& table, const QList<RankResultRow>& rows,
-                      const QStringList& columnFields, const QString& site, const QDateTime& now) {
+// Appends the rows; a row's ranking page, after its columns, is kept in a table of its own.
+void AppendResultRows(AdoQuery& results, SearchEngine engine, const QString& table,
+                      const QList<RankResultRow>& rows, const QStringList& columnFields,
+                      const QString& site, const QDateTime& now) {
   results.OpenForAppend(table);
   for (const RankResultRow& row : rows) {
     results.Append();
@@ -21,6 +24,9 @@ void AppendResultRows(AdoQuery& results, const QString& table, const QList<RankR
       results.FieldByName(columnFields[column]).SetAsString(row.value(column));
     results.FieldByName(QStringLiteral("SDate")).SetAsDateTime(now);
     results.Post();
+    const QString rankingPage = row.value(columnFields.size());
+    if (!rankingPage.isEmpty())
+      SaveRankingPage(engine, results.FieldByName(QStringLiteral("ID")).AsInteger(), rankingPage);
   }
 }
 
@@ -105,12 +111,13 @@ void SaveRankResults(const QString& site, const RankSettings& settings,
     // taken first, and another program's save is waited for.
     Transaction transaction(dm.ADOC);
     AppendRankSettings(site, settings);
-    AppendResultRows(dm.ADO_Key_Results, QStringLiteral("Key_BDResults"), baiduRows,
+    AppendResultRows(dm.ADO_Key_Results, SearchEngine::Baidu, QStringLiteral("Key_BDResults"),
+                     baiduRows,
                      {QStringLiteral("KeyText"), QStringLiteral("BaiduResults"),
                       QStringLiteral("BaiPage"), QStringLiteral("BaiDuDate")},
                      site, now);
     AppendResultRows(
-        dm.ADO_Key_GGResults, QStringLiteral("Key_GGResults"), googleRows,
+        dm.ADO_Key_GGResults, SearchEngine::Google, QStringLiteral("Key_GGResults"), googleRows,
         {QStringLiteral("KeyText"), QStringLiteral("GoogleResults"), QStringLiteral("GooglePage")},
         site, now);
     transaction.Commit();

@@ -45,7 +45,7 @@ std::optional<RankSettingsRefusal> CheckRankStart(const QString& site,
 int PageNumber(const QString& text);
 
 // A result row: the keyword, then the list's columns (rank or position text, page text, and for
-// Baidu the snapshot date).
+// Baidu the snapshot date), and after them, when the site was found, its ranking page.
 using RankResultRow = QStringList;
 
 // Appends the settings row and every result row with the time of saving, all or nothing.

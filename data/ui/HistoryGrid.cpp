@@ -125,7 +125,10 @@ void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWrite
   for (int row = 0; row < rowCount; ++row) {
     for (const QString& field : leading) csv.Field(field);
     for (const int column : columns) {
-      csv.Field(rows ? rows->ShownText(row, column) : model->index(row, column).data().toString());
+      // Computed columns (after the result set's fields) come from the model.
+      csv.Field(rows && column < rows->FieldCount() ? rows->ShownText(row, column)
+                : source                            ? source->index(row, column).data().toString()
+                                                    : model->index(row, column).data().toString());
     }
     csv.EndRecord();
   }

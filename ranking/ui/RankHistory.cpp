@@ -8,6 +8,7 @@
 #include "data/ui/HistoryGrid.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
+#include "ranking/RankChange.h"
 #include "ranking/RankHistoryReport.h"
 #include "ranking/ui/RankTrendWindow.h"
 
@@ -89,6 +90,8 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
   // Rank texts fit whole up to four-digit positions; the date column takes the rest.
   const int rankWidth =
       fontMetrics().horizontalAdvance(QStringLiteral("搜索排名为1000(推广10 - 自然990)")) + 16;
+  AddRankChangeColumns(DM().DataSource1, SearchEngine::Baidu);
+  AddRankChangeColumns(DM().DataSource2, SearchEngine::Google);
   dxDBGrid1 = MakeHistoryGrid(baiduTab, "dxDBGrid1", DM().DataSource1,
                               {{"RecID", "序号", 40},
                                {"ID", {}},
@@ -96,7 +99,9 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
                                {"KeyText", "关键字", 100},
                                {"BaiduResults", "排名情况", rankWidth},
                                {"BaiPage", "排名页数", 60},
-                               {"SDate", "查询日期"}},
+                               {"SDate", "查询日期", 140},
+                               {"BianHua", "变化", 50},
+                               {"PaiMingYe", "排名页面", 200}},
                               22);
   dxDBGrid2 = MakeHistoryGrid(googleTab, "dxDBGrid2", DM().DataSource2,
                               {{"ID", {}},
@@ -105,7 +110,9 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
                                {"KeyText", "关键字", 100},
                                {"GoogleResults", "排名情况", rankWidth},
                                {"GooglePage", "排名页数", 60},
-                               {"SDate", "查询日期"}},
+                               {"SDate", "查询日期", 140},
+                               {"BianHua", "变化", 50},
+                               {"PaiMingYe", "排名页面", 200}},
                               22);
   for (QTableView* grid : {dxDBGrid1, dxDBGrid2}) {
     grid->setGeometry(4, 4, 701, 376);

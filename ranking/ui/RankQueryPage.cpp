@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "data/DataModule.h"
+#include "data/DatabaseError.h"
 #include "data/ui/SitePicker.h"
 #include "pages/TextHelpers.h"
 #include "platform/Clock.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ReportList.h"
 #include "ranking/KeywordSplit.h"
+#include "ranking/RankChange.h"
 #include "ranking/RankRules.h"
 #include "ranking/RankStore.h"
 #include "ranking/ui/RankWalker.h"
@@ -58,6 +61,7 @@ RowsToSave rowsToSave(const QTreeWidget& list) {
     if (item->data(0, kSavedRole).toBool()) continue;
     RankResultRow row;
     for (int column = 0; column < list.columnCount(); ++column) row << item->text(column);
+    if (const QString page = RankingPageOfRow(*item); !page.isEmpty()) row << page;
     result.items << item;
     result.rows << row;
   }
@@ -157,6 +161,17 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   configureReportList(*ListView2, {{QStringLiteral("关键字"), 150},
                                    {QStringLiteral("谷歌排名"), 250, true},
                                    {QStringLiteral("页数"), 70, true}});
+  // Each row a walk adds says, as its tip, what moved since the last saved check.
+  connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+              describeRow(*ListView1->topLevelItem(row), SearchEngine::Baidu);
+          });
+  connect(ListView2->model(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+              describeRow(*ListView2->topLevelItem(row), SearchEngine::Google);
+          });
   for (QTreeWidget* list : {ListView1, ListView2}) {
     list->setToolTip(QStringLiteral("单击右键可网页打开"));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -367,6 +382,29 @@ void TFrame_guanjianzichaxun::openResultPage(QTreeWidget* list, int engine) {
   const int page = PageNumber(fromGbk(CopyBetweenMarkers(pageText, gbk("第"), gbk("页"))));
   const SearchEngine searchEngine = engine == 1 ? SearchEngine::Baidu : SearchEngine::Google;
   Desktop::openUrl(fromGbk(ResultAddress(searchEngine, toGbk(row->text(0)), page - 1)));
+}
+
+void TFrame_guanjianzichaxun::describeRow(QTreeWidgetItem& row, SearchEngine engine) {
+  QString tip;
+  if (IsUnopenedRow(row)) {
+    tip = QStringLiteral("未得到查询结果，不会保存；可点“重查未完成”再次查询");
+  } else if (DMCreated()) {
+    StoredCheck check;
+    check.id = std::numeric_limits<qint64>::max();
+    check.site = sComboBox1->currentText();
+    check.keyword = row.text(0);
+    check.rankText = row.text(1);
+    // Compared with the last check saved before now.
+    check.saved = Clock::now().addSecs(1);
+    try {
+      tip = QStringLiteral("变化：") + StoredRankChange(engine, check);
+    } catch (const DatabaseError&) {
+      tip.clear();  // without the history the row has no change to tell
+    }
+    if (const QString page = RankingPageOfRow(row); !page.isEmpty())
+      tip += QStringLiteral("\n排名页面：") + page;
+  }
+  for (int column = 0; column < row.columnCount(); ++column) row.setToolTip(column, tip);
 }
 
 void TFrame_guanjianzichaxun::N3Click() { openResultPage(ListView1, 1); }

@@ -62,6 +62,9 @@ class TFrame_guanjianzichaxun : public ToolPage {
   // False, after telling the user and putting the focus on the field at fault, on a refusal.
   bool accepted(const std::optional<RankSettingsRefusal>& refusal);
   void openResultPage(QTreeWidget* list, int engine);
+  // The row's tip: its change against the last saved check and its ranking page, or why it is
+  // no result.
+  void describeRow(QTreeWidgetItem& row, SearchEngine engine);
 
   QList<QPointer<TFm_Search>> walkers_;        // the walks of the last query
   std::shared_ptr<VerifiedEngines> verified_;  // the engines that asked for verification in it

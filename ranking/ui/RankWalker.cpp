@@ -14,6 +14,7 @@ namespace tandor {
 namespace {
 
 constexpr int kUnopenedRole = Qt::UserRole + 1;
+constexpr int kRankingPageRole = Qt::UserRole + 3;
 const char* const kUnfinishedProperty = "walkUnfinished";
 
 // The starting page's lists, status labels and start button as a walk's listener: rows are added
@@ -46,8 +47,12 @@ class ControlsListener final : public RankWalkListener {
   void walkRow(SearchEngine engine, const QStringList& row, bool unopened) override {
     QTreeWidget* list = engine == SearchEngine::Baidu ? baiduList_ : googleList_;
     if (!list) return;
-    auto* item = new QTreeWidgetItem(list, row);
+    // The list's columns; a found row carries the ranking page after them.
+    const int columns = RankRowColumns(engine);
+    auto* item = new QTreeWidgetItem(row.mid(0, columns));
     if (unopened) item->setData(0, kUnopenedRole, true);
+    if (row.size() > columns) item->setData(0, kRankingPageRole, row.value(columns));
+    list->addTopLevelItem(item);
     // Two walks of one keyword on Baidu give one row.
     if (engine == SearchEngine::Baidu && !unopened) del_listview(*list);
   }
@@ -65,6 +70,10 @@ class ControlsListener final : public RankWalkListener {
 }  // namespace
 
 bool IsUnopenedRow(const QTreeWidgetItem& row) { return row.data(0, kUnopenedRole).toBool(); }
+
+QString RankingPageOfRow(const QTreeWidgetItem& row) {
+  return row.data(0, kRankingPageRole).toString();
+}
 
 void ClearWalkStatus(QLabel& status) {
   status.setProperty(kUnfinishedProperty, false);
@@ -241,7 +250,7 @@ void TFm_Search::WebBrowser1DocumentComplete() {
   if (outcome.kind == BaiduPageOutcome::Found) {
     finish(SearchEngine::Baidu,
            {Keyword, fromGbk(outcome.rankText), fromGbk(outcome.pageText),
-            fromGbk(outcome.snapshotDate)},
+            fromGbk(outcome.snapshotDate), fromGbk(outcome.rankingPage)},
            QStringLiteral("百度关键字查询完毕！"));
     return;
   }
@@ -255,7 +264,8 @@ void TFm_Search::WebBrowser2DocumentComplete() {
   const GooglePageOutcome outcome = EvaluateGooglePage(page, site_, GooglePageIndex);
   if (outcome.found) {
     finish(SearchEngine::Google,
-           {Keyword, fromGbk(outcome.positionText), fromGbk(outcome.pageText)},
+           {Keyword, fromGbk(outcome.positionText), fromGbk(outcome.pageText),
+            fromGbk(outcome.rankingPage)},
            QStringLiteral("谷歌关键字查询完毕！"));
     return;
   }

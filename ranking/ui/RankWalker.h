@@ -32,7 +32,8 @@ class RankWalkListener {
   // not be opened.
   virtual void walkStatus(SearchEngine engine, const QString& text, bool unfinished) = 0;
   // The walk's row: the keyword, then the rank (or position) text and the page text, and for
-  // Baidu the snapshot date. Unopened rows say which result page could not be opened.
+  // Baidu the snapshot date (RankRowColumns in all); a found row has the address of the site's
+  // ranking page after them. Unopened rows say which result page could not be opened.
   virtual void walkRow(SearchEngine engine, const QStringList& row, bool unopened) = 0;
   // The walk has ended, with or without a row.
   virtual void walkEnded(TFm_Search& walker) = 0;
@@ -49,6 +50,8 @@ class RankRequestPacer {
 // A row of a walk that ended unanswered (its result page could not be opened, was no result page,
 // or the engine asked for verification): shown in the list, never saved as a result.
 bool IsUnopenedRow(const QTreeWidgetItem& row);
+// The ranking page kept with a list row, or empty.
+QString RankingPageOfRow(const QTreeWidgetItem& row);
 // A status label that reports an unfinished walk keeps that text until the next query clears it,
 // so that walks ending after it cannot hide it.
 void ClearWalkStatus(QLabel& status);

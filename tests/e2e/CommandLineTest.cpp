@@ -129,7 +129,7 @@ QStringList programLines(const QString& err) {
   return err.split('\n').filter(QRegularExpression("^tandor: "));
 }
 
-const char* const kRankHeader = "网站\t搜索引擎\t关键字\t排名\t页数\t百度快照";
+const char* const kRankHeader = "网站\t搜索引擎\t关键字\t排名\t页数\t百度快照\t排名页面";
 
 }  // namespace
 
@@ -142,8 +142,9 @@ TEST_F(CommandLineTest, RankUsesTheSitesStoredSettingsAndSavesLikeThePage) {
   QStringList rows = result.out.mid(1);
   rows.sort();  // walks end in any order
   EXPECT_EQ(rows,
-            (QStringList{"www.one.com\t百度\tseo\t搜索排名为4(推广1 - 自然3)\t第1页\t2008-5-4 ",
-                         "www.one.com\t百度\ttools\t在1-3页中未查询到结果\t--\t--"}));
+            (QStringList{"www.one.com\t百度\tseo\t搜索排名为4(推广1 - 自然3)\t第1页\t2008-5-4 \t"
+                         "http://www.one.com/",
+                         "www.one.com\t百度\ttools\t在1-3页中未查询到结果\t--\t--\t"}));
   // The first stored settings row counts: three pages, Baidu only; a new settings row is added.
   EXPECT_EQ(
       install.rows("select KeyWord, Baidu, Google, EndPage from KeyWord_Info order by ID").value(3),
@@ -176,8 +177,8 @@ TEST_F(CommandLineTest, OptionsOverrideTheStoredSettingsAndAllRunsEverySite) {
       {"rank", "www.two.com", "--keywords", "seo", "--engines", "baidu,google", "--pages", "1"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(result.out.size(), 3);
-  EXPECT_TRUE(result.out.contains("www.two.com\t谷歌\tseo\t第4位\t第1页\t"));
-  EXPECT_TRUE(result.out.contains("www.two.com\t百度\tseo\t在1-1页中未查询到结果\t--\t--"));
+  EXPECT_TRUE(result.out.contains("www.two.com\t谷歌\tseo\t第4位\t第1页\t\thttp://www.two.com/"));
+  EXPECT_TRUE(result.out.contains("www.two.com\t百度\tseo\t在1-1页中未查询到结果\t--\t--\t"));
 
   install.exec("delete from Key_GGResults");
   result = run({"rank", "--all"});
@@ -191,7 +192,7 @@ TEST_F(CommandLineTest, ResultPageThatNeverAnswersIsReportedNotSavedAndExitsOne)
   fixtureWeb().neverAnswer(fromGbk(BaiduResultAddress("tools", 1)));
   const CommandRun result = run({"rank", "www.one.com", "--timeout", "1"});
   EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
-  EXPECT_TRUE(result.out.contains("www.one.com\t百度\ttools\t第2页无法打开\t--\t--"));
+  EXPECT_TRUE(result.out.contains("www.one.com\t百度\ttools\t第2页无法打开\t--\t--\t"));
   EXPECT_TRUE(result.err.contains("百度关键字查询未完成：第2页无法打开！"));
   EXPECT_EQ(baiduRows().size(), 1);  // the seo row only
   EXPECT_EQ(baiduRows().value(0).value(1), QStringLiteral("seo"));
@@ -367,13 +368,15 @@ TEST_F(CommandLineTest, JsonAndCsvOutputsReadBack) {
                                                   {"keyword", "seo"},
                                                   {"rank", "第4位"},
                                                   {"page", "第1页"},
-                                                  {"baidu_snapshot", ""}}}));
+                                                  {"baidu_snapshot", ""},
+                                                  {"ranking_page", "http://www.two.com/"}}}));
   result = run({"rank", "www.two.com", "--format", "csv"});
   csv = ReadCsv(result.bytes);
   ASSERT_TRUE(csv);
   EXPECT_EQ(csv->records,
-            (QList<QStringList>{{"网站", "搜索引擎", "关键字", "排名", "页数", "百度快照"},
-                                {"www.two.com", "谷歌", "seo", "第4位", "第1页", ""}}));
+            (QList<QStringList>{
+                {"网站", "搜索引擎", "关键字", "排名", "页数", "百度快照", "排名页面"},
+                {"www.two.com", "谷歌", "seo", "第4位", "第1页", "", "http://www.two.com/"}}));
 
   result = run({"settings", "--all", "--format", "json"});
   json = QJsonDocument::fromJson(result.bytes, &error);
@@ -423,10 +426,11 @@ TEST_F(CommandLineTest, PagesThatAreNoAnswerAreReportedNotSavedAndExitOne) {
   const CommandRun result = run({"rank", "www.one.com", "--keywords", "|vq1||vq2|", "--engines",
                                  "baidu,google", "--pages", "1", "--parallel", "1"});
   EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
-  EXPECT_EQ(result.out.mid(1), (QStringList{"www.one.com\t百度\tvq1\t百度要求安全验证\t--\t--",
-                                            "www.one.com\t百度\tvq2\t百度要求安全验证\t--\t--",
-                                            "www.one.com\t谷歌\tvq1\t第1页不是搜索结果页\t--\t",
-                                            "www.one.com\t谷歌\tvq2\t第1位\t第1页\t"}));
+  EXPECT_EQ(result.out.mid(1), (QStringList{"www.one.com\t百度\tvq1\t百度要求安全验证\t--\t--\t",
+                                            "www.one.com\t百度\tvq2\t百度要求安全验证\t--\t--\t",
+                                            "www.one.com\t谷歌\tvq1\t第1页不是搜索结果页\t--\t\t",
+                                            "www.one.com\t谷歌\tvq2\t第1位\t第1页\t\t"
+                                            "http://www.one.com/"}));
   EXPECT_TRUE(fixtureWeb().requestsTo("www.baidu.com/s?wd=vq2").isEmpty());
   // Two tries by the walk, two more by the run's retry round.
   EXPECT_EQ(
@@ -627,4 +631,38 @@ TEST_F(CommandLineTest, TwoRunsTheWindowAndAShellHoldingTheLockSaveEveryRowOnce)
             (QList<QStringList>{{"www.one.com", "3"}, {"www.two.com", "2"}, {"www.win.com", "1"}}));
   EXPECT_EQ(install.rows("select count(*) from Web_Info where Web_Name = 'held'"),
             (QList<QStringList>{{"1"}}));
+}
+
+// What moved between the last two saved checks of each keyword, from three days of rows.
+TEST_F(CommandLineTest, ChangesPrintsTheMoveOfEachKeywordSinceItsLastCheck) {
+  install.exec(
+      "insert into Key_BDResults (Web, KeyText, BaiduResults, BaiPage, BaiduDate, SDate) values "
+      "('www.one.com', 'seo', '搜索排名为9(推广0 - 自然9)', '第1页', '', '2026-12-07 09:00:00'), "
+      "('www.one.com', 'seo', '搜索排名为8(推广1 - 自然7)', '第1页', '', '2026-12-08 09:00:00'), "
+      "('www.one.com', 'seo', '搜索排名为5(推广1 - 自然4)', '第1页', '', '2026-12-09 09:00:00'), "
+      "('www.one.com', 'tools', '在1-3页中未查询到结果', '--', '--', '2026-12-08 09:00:00'), "
+      "('www.one.com', 'tools', '在1-3页中未查询到结果', '--', '--', '2026-12-09 09:00:00'), "
+      "('www.two.com', 'seo', '搜索排名为1(推广0 - 自然1)', '第1页', '', '2026-12-09 09:00:00')");
+  install.exec(
+      "insert into Key_GGResults (web, KeyText, GoogleResults, GooglePage, SDate) values "
+      "('www.one.com', 'seo', '第3位', '第1页', '2026-12-08 09:00:00'), "
+      "('www.one.com', 'seo', '在1-3页中未查询到结果', '--', '2026-12-09 09:00:00')");
+  CommandRun result = run({"changes", "www.one.com"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(
+      result.out,
+      (QStringList{"网站\t搜索引擎\t关键字\t上次日期\t上次排名\t本次日期\t本次排名\t变化\t排名页面",
+                   "www.one.com\t百度\tseo\t2026-12-08 09:00:00\t搜索排名为8(推广1 - "
+                   "自然7)\t2026-12-09 09:00:00\t搜索排名为5(推广1 - 自然4)\t↑3\t",
+                   "www.one.com\t百度\ttools\t2026-12-08 09:00:00\t在1-3页中未查询到结果\t"
+                   "2026-12-09 09:00:00\t在1-3页中未查询到结果\t持平\t",
+                   "www.one.com\t谷歌\tseo\t2026-12-08 09:00:00\t第3位\t2026-12-09 "
+                   "09:00:00\t在1-3页中未查询到结果\t跌出\t"}));
+  result = run({"changes", "--all", "--moved-only", "--engines", "baidu"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  ASSERT_EQ(result.out.size(), 3);
+  EXPECT_TRUE(result.out[1].endsWith("↑3\t"));
+  EXPECT_TRUE(result.out[2].startsWith("www.two.com\t百度\tseo\t\t\t"));
+  EXPECT_TRUE(result.out[2].endsWith("首次\t"));
+  EXPECT_EQ(run({"changes"}).exitCode, 2);
 }

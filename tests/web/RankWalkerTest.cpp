@@ -332,3 +332,26 @@ TEST(RankWalker, KeywordsAreSentAsTyped) {
   EXPECT_TRUE(targets.contains(
       "http://www.google.cn/search?hl=zh-CN&newwindow=1&q=c%2B%2B%20100%25&start=0&sa=N"));
 }
+
+// A found row carries the address of the site's page that ranks, cut from the entry as the pane
+// serialises it, on both engines and both Google rules.
+TEST(RankWalker, FoundRowsCarryTheRankingPage) {
+  serveBaiduPages("rpage", {baiduResultPage(1, otherHosts(3) << "www.mysite.com")});
+  serveGooglePages("rpage", {googleFirstPage(otherHosts(2) << "www.mysite.com")});
+  serveGooglePages("rlater",
+                   {googleFirstPage(otherHosts(10)), googleLaterPage({"www.mysite.com"}, 11)});
+  StartingPage page;
+  page.walk("rpage", 1, "www.mysite.com", 2);
+  page.walk("rpage", 2, "www.mysite.com", 2);
+  page.walk("rlater", 2, "www.mysite.com", 2);
+  ASSERT_TRUE(page.waitForEnds(3));
+  ASSERT_EQ(page.baidu->topLevelItemCount(), 1);
+  ASSERT_EQ(page.google->topLevelItemCount(), 2);
+  EXPECT_EQ(RankingPageOfRow(*page.baidu->topLevelItem(0)),
+            QStringLiteral("http://www.mysite.com/"));
+  for (int row = 0; row < 2; ++row)
+    EXPECT_EQ(RankingPageOfRow(*page.google->topLevelItem(row)),
+              QStringLiteral("http://www.mysite.com/"));
+  // The lists show their own columns only.
+  EXPECT_EQ(rowOf(page.google, 0).size(), 3);
+}

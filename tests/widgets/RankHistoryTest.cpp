@@ -131,7 +131,8 @@ TEST_F(RankHistoryTest, WindowGridsAndMenusAsLaidOut) {
   EXPECT_EQ(window->size(), QSize(731, 525));
   EXPECT_EQ(window->sPageControl1->tabText(0), QStringLiteral("百度排名数据"));
   EXPECT_EQ(window->sPageControl1->tabText(1), QStringLiteral("谷歌排名数据"));
-  const QStringList shown = {"序号", "网址", "关键字", "排名情况", "排名页数", "查询日期"};
+  const QStringList shown = {"序号",     "网址",     "关键字", "排名情况",
+                             "排名页数", "查询日期", "变化",   "排名页面"};
   EXPECT_EQ(visibleTitles(window->dxDBGrid1), shown);
   EXPECT_EQ(visibleTitles(window->dxDBGrid2), shown);
   // ID is hidden: second column of the Baidu grid, first of the Google grid.
@@ -608,17 +609,20 @@ TEST_F(RankHistoryTest, CsvExportHoldsBothGridsAsShownAndReadsBack) {
       ReadCsv(FileBytes(install.dir() + QStringLiteral("/Html/关键字排名2008-5-6.csv")));
   ASSERT_TRUE(file.has_value());
   EXPECT_TRUE(file->byteOrderMark);
-  EXPECT_EQ(file->records,
-            (QList<QStringList>{
-                {"搜索引擎", "序号", "网址", "关键字", "排名情况", "排名页数", "查询日期"},
-                {"百度", "1", "www.abc.com", "o'brien", "搜索排名为9(推广0 - 自然9)", "第1页",
-                 "2008-5-4 10:00:00"},
-                {"百度", "2", "a,b.com", "o'brien", "say \"hi\"\r\nline2", "<script>x</script>",
-                 "2008-5-5 10:00:00"},
-                {"谷歌", "1", "www.abc.com", "o'brien", "第7位", "第1页", "2008-5-4 8:00:00"}}));
+  EXPECT_EQ(file->records, (QList<QStringList>{
+                               {"搜索引擎", "序号", "网址", "关键字", "排名情况", "排名页数",
+                                "查询日期", "变化", "排名页面"},
+                               {"百度", "1", "www.abc.com", "o'brien", "搜索排名为9(推广0 - 自然9)",
+                                "第1页", "2008-5-4 10:00:00", "首次", ""},
+                               // A text that is no rank has no change.
+                               {"百度", "2", "a,b.com", "o'brien", "say \"hi\"\r\nline2",
+                                "<script>x</script>", "2008-5-5 10:00:00", "", ""},
+                               {"谷歌", "1", "www.abc.com", "o'brien", "第7位", "第1页",
+                                "2008-5-4 8:00:00", "首次", ""}}));
   // The grids' own columns stay as they were.
   EXPECT_EQ(visibleTitles(window->dxDBGrid1),
-            (QStringList{"序号", "网址", "关键字", "排名情况", "排名页数", "查询日期"}));
+            (QStringList{"序号", "网址", "关键字", "排名情况", "排名页数", "查询日期", "变化",
+                         "排名页面"}));
 }
 
 TEST_F(RankHistoryTest, CsvExportWithOneGridEmptyKeepsTheOtherAndWithBothEmptyDoesNothing) {
