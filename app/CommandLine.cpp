@@ -365,7 +365,8 @@ int runRank(const Options& options) {
 }
 
 // One site's overview through the overview page itself, never shown.
-int runOverviewOf(const QString& site, TableOutput& out) {
+int runOverviewOf(const QString& site, TableOutput& out,
+                  const std::shared_ptr<VerifiedEngines>& verified) {
   TFramezonghechaxun page(nullptr);
   std::set<PagePane*> expected = {page.WebBrowser1, page.WebBrowser2, page.WebBrowser3,
                                   page.WebBrowser5, page.WebBrowser6, page.WebBrowser7,
@@ -385,7 +386,11 @@ int runOverviewOf(const QString& site, TableOutput& out) {
   // The user types the site: the pending values of another site are dropped.
   page.CWeb->setEditText(site);
   page.CWebChange();
+  page.Verified = verified;
   page.sBitBtn1Click();
+  // Pages of an engine that asked for verification earlier in the run were not asked for.
+  for (const PagePane* skipped : page.skippedPanes())
+    expected.erase(const_cast<PagePane*>(skipped));
   // Every pane ends within its time limit; this bound is only a last guard.
   QTimer::singleShot(4 * PagePane::kLoadsPerHost * PagePane::defaultTimeLimit(), &loop,
                      &QEventLoop::quit);
@@ -417,7 +422,10 @@ int runOverview(const Options& options) {
   TableOutput out = tableOutput(options, kOverviewColumns);
   out.begin();
   int status = 0;
-  for (const QString& site : sitesOf(options)) status = std::max(status, runOverviewOf(site, out));
+  // An engine that asks for verification for one site is asked nothing more for the others.
+  const auto verified = std::make_shared<VerifiedEngines>();
+  for (const QString& site : sitesOf(options))
+    status = std::max(status, runOverviewOf(site, out, verified));
   out.end();
   return status;
 }

@@ -159,6 +159,19 @@ TFramezonghechaxun::TFramezonghechaxun(QWidget* owner) : ToolPage(owner) {
             [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
   }
 
+  roles_ = {{{PageKind::WorldRank, sEdit1, &PendingOverview::shijiepaiming},
+             {PageKind::BaiduSnapshot, sEdit2, &PendingOverview::baidukuaizhao},
+             {PageKind::PageRank, nullptr, &PendingOverview::pr},
+             {PageKind::Whois, sEdit3, nullptr},
+             {PageKind::BaiduCount, sEdit6, &PendingOverview::baidushoulu},
+             {PageKind::GoogleSiteCount, sEdit7, &PendingOverview::gugeshoulu},
+             {PageKind::YahooPageCount, sEdit8, &PendingOverview::yahushoulu},
+             {PageKind::BaiduCount, sEdit9, &PendingOverview::baidufanlian},
+             {PageKind::GoogleLinkCount, sEdit10, &PendingOverview::gugefanlian},
+             {PageKind::YahooLinkCount, sEdit11, &PendingOverview::yahufanlian},
+             {PageKind::BaiduResults, sEdit4, nullptr},
+             {PageKind::GoogleResults, sEdit5, nullptr}}};
+
   auto command = [this](void (TFramezonghechaxun::*handler)()) {
     return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };
   };
@@ -182,11 +195,54 @@ void TFramezonghechaxun::FrameResize() {
   runCommand([this] { addlist(*CWeb); });
 }
 
+namespace {
+
+std::optional<SearchEngine> engineOf(PageKind kind) {
+  switch (FamilyOf(kind)) {
+    case PageFamily::Baidu:
+      return SearchEngine::Baidu;
+    case PageFamily::Google:
+      return SearchEngine::Google;
+    case PageFamily::Other:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const TFramezonghechaxun::PaneRole& TFramezonghechaxun::roleOf(const PagePane* pane) const {
+  for (size_t i = 0; i < panes_.size(); ++i) {
+    if (panes_[i] == pane) return roles_[i];
+  }
+  return roles_[0];
+}
+
+void TFramezonghechaxun::noteVerification(const PagePane* pane) {
+  const std::optional<SearchEngine> engine = engineOf(roleOf(pane).kind);
+  if (Verified && engine) Verified->mark(*engine);
+}
+
 void TFramezonghechaxun::navigate(PagePane* pane, const std::string& address, const QString& site) {
   for (size_t i = 0; i < panes_.size(); ++i) {
     if (panes_[i] != pane) continue;
     paneSites_[i] = toGbk(site);
     paneSiteTexts_[i] = site;
+  }
+  // An engine that asked for verification is asked nothing more: the measure says so at once.
+  const PaneRole& role = roleOf(pane);
+  const std::optional<SearchEngine> engine = engineOf(role.kind);
+  if (Verified && engine && Verified->asked(*engine)) {
+    skipped_.insert(pane);
+    unanswered_.insert(pane);
+    if (role.field) role.field->setText(VerdictText(role.kind, PageVerdict::Verification));
+    if (role.value && feedsPending(pane)) (PendingOverviewValues().*role.value).clear();
+    if (pane == WebBrowser3) {
+      sWebLabel1->show();
+      Image1->hide();
+    }
+    shujuduibi();
+    return;
   }
   pane->Navigate(address);
 }
@@ -216,6 +272,7 @@ void TFramezonghechaxun::sBitBtn1Click() {
   const QString site = CWeb->currentText();
   const std::string siteGbk = toGbk(site);
   unanswered_.clear();
+  skipped_.clear();
   shouluchaxun();
   for (QLineEdit* waiting : {sEdit2, sEdit1, sEdit3}) waiting->setText(QStringLiteral("查询中..."));
 
@@ -315,6 +372,7 @@ bool TFramezonghechaxun::paneAnswered(PagePane* pane, PageKind kind, QLineEdit* 
     return true;
   }
   unanswered_.insert(pane);
+  if (verdict == PageVerdict::Verification) noteVerification(pane);
   if (field) field->setText(VerdictText(kind, verdict));
   if (value && feedsPending(pane)) (PendingOverviewValues().*value).clear();
   shujuduibi();
@@ -331,6 +389,7 @@ bool TFramezonghechaxun::walkPageAnswered(PagePane* pane, SearchEngine engine, i
     return true;
   }
   // A verification page is never asked for again: that is what gets an address blocked.
+  if (verdict == PageVerdict::Verification) noteVerification(pane);
   if (verdict != PageVerdict::Verification && !retried) {
     retried = true;
     QPointer<PagePane> again(pane);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -87,6 +88,12 @@ class TFramezonghechaxun : public ToolPage {
   // Whether every page of the last query that has completed was the page asked for.
   bool everyPageAnswered() const { return unanswered_.empty(); }
 
+  // The engines that asked for verification: while one has, its pages are not asked for again
+  // (the command line shares one between the sites of a run). None: each query asks afresh.
+  std::shared_ptr<VerifiedEngines> Verified;
+  // The panes the last start sent nowhere, because their engine had asked for verification.
+  const std::set<const PagePane*>& skippedPanes() const { return skipped_; }
+
   void sBitBtn1Click();
   void shouluchaxun();
   void shujuduibi();
@@ -152,6 +159,17 @@ class TFramezonghechaxun : public ToolPage {
   std::string walkSite_;                  // GBK, the site of the rank walks
   std::string walkKeyword_;               // GBK, the keyword of the rank walks
   std::set<const PagePane*> unanswered_;  // panes whose last page was no answer
+  std::set<const PagePane*> skipped_;     // panes the last start did not send
+  // What each pane reads and where it shows it, in pane order.
+  struct PaneRole {
+    PageKind kind;
+    QLineEdit* field;
+    QString PendingOverview::*value;
+  };
+  std::array<PaneRole, 12> roles_{};
+  const PaneRole& roleOf(const PagePane* pane) const;
+  // Notes a verification page of the pane's engine, so that its pages are not asked again.
+  void noteVerification(const PagePane* pane);
 };
 
 }  // namespace tandor
