@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -455,4 +456,69 @@ TEST(PagePane, ShelvedPagesLoadNothingAndGoSoonAndOnlyReadPagesAreShelved) {
     plain = loaded.pane.page();
   }
   EXPECT_FALSE(plain);
+}
+
+// A load sent while the one before it is finishing reports its own page, never the end of the one
+// it replaced, wherever in the old load's last moments it is sent.
+TEST(PagePane, LoadSentWhileTheLastIsFinishingReportsItsOwnPage) {
+  FixtureResponse image;
+  image.body = QByteArray::fromBase64("R0lGODlhAQABAAAAACwAAAAAAQABAAACAkQBADs=");
+  image.contentType = "image/gif";
+  image.delayMs = 300;
+  fixtureWeb().addPage("http://finish.test/slow.gif*", image);
+  fixtureWeb().addPage("http://finish.test/old*",
+                       "<html><body>old<script>document.write('<img src=\"http://finish.test/"
+                       "slow.gif?' + Math.random() + '\">');</script></body></html>");
+  FixtureResponse fresh;
+  fresh.body = "<html><body>new</body></html>";
+  fresh.delayMs = 100;
+  fixtureWeb().addPage("http://finish.test/new*", fresh);
+  LoadedPane loaded;
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const qsizetype images = fixtureWeb().requestsTo(QStringLiteral("finish.test/slow.gif")).size();
+    loaded.pane.Navigate(QStringLiteral("http://finish.test/old?%1").arg(i));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return fixtureWeb().requestsTo(QStringLiteral("finish.test/slow.gif")).size() > images;
+        },
+        10000));
+    pump(i * 20);  // from at once to just after the image has come
+    const int before = loaded.completions;
+    ASSERT_TRUE(loaded.load(QStringLiteral("http://finish.test/new?%1").arg(i), 10000));
+    EXPECT_TRUE(loaded.pane.loaded());
+    EXPECT_EQ(loaded.pane.ReadBodyText(), "new");
+    pump(100);
+    EXPECT_EQ(loaded.completions, before + 1);
+  }
+}
+
+// A completion handler that waits, as a message box does while it is open, holds up no other
+// pane: their pages go on loading and reporting meanwhile.
+TEST(PagePane, HandlerThatWaitsHoldsUpNoOtherPane) {
+  fixtureWeb().addPage("http://wait.test/first", "<html><body>first</body></html>");
+  fixtureWeb().addPage("http://wait.test/other*", "<html><body>other</body></html>");
+  constexpr int kOtherLoads = 8;
+  LoadedPane waiting;
+  LoadedPane other;
+  QObject::connect(&other.pane, &PagePane::DocumentComplete, [&] {
+    if (other.completions < kOtherLoads)
+      other.pane.Navigate(QStringLiteral("http://wait.test/other?%1").arg(other.completions));
+  });
+  int loadsWhileWaiting = -1;
+  QObject::connect(&waiting.pane, &PagePane::DocumentComplete, [&] {
+    other.pane.Navigate(QStringLiteral("http://wait.test/other?start"));
+    QEventLoop box;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (other.completions >= kOtherLoads) box.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, &box, &QEventLoop::quit);
+    box.exec();
+    loadsWhileWaiting = other.completions;
+  });
+  waiting.pane.Navigate(QStringLiteral("http://wait.test/first"));
+  ASSERT_TRUE(waitUntil([&] { return loadsWhileWaiting >= 0; }, 30000));
+  EXPECT_EQ(loadsWhileWaiting, kOtherLoads);
 }

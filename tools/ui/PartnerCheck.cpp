@@ -68,7 +68,7 @@ void TFrm_YOUCHA::FormShow() {
 
   // No pause before the home page: every pane's reads are complete when it reports, so a wait
   // here would only hold up the partners that follow.
-  fetchPageRank();
+  if (!fetchPageRank()) return putBack();
   QCoreApplication::processEvents();
   if (!targetsAlive()) return putBack();
 
@@ -77,10 +77,15 @@ void TFrm_YOUCHA::FormShow() {
   putBack();
 }
 
-void TFrm_YOUCHA::fetchPageRank() {
+bool TFrm_YOUCHA::fetchPageRank() {
+  // The fetch waits on an event loop in which the check may be stopped and released: nothing of
+  // it is touched unless it is still there.
+  QPointer<TFrm_YOUCHA> self(this);
   const FetchedPage page = FetchPage(PartnerPageRankRequest(partner_));
+  if (!self) return false;
   pageRankAnswered_ = page.answered;
   PageRank = fromGbk(PartnerPageRank(page.text));
+  return true;
 }
 
 QString TFrm_YOUCHA::pageRankShown() const {
@@ -129,8 +134,7 @@ void TFrm_YOUCHA::writeRowWhenReady() {
   QCoreApplication::processEvents();
   if (!self || !targetsAlive()) return;
   if (PageRank.isEmpty()) {
-    fetchPageRank();
-    if (!self || !targetsAlive()) return;
+    if (!fetchPageRank() || !targetsAlive()) return;
   }
   new QTreeWidgetItem(ListView1, {QString::number(Ordinal), PartnerAddress, BaiduCount, Snapshot,
                                   pageRankShown(), LinkVerdict});
