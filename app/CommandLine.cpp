@@ -23,6 +23,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
+#include "platform/StandardError.h"
 #include "platform/WebEngineSetup.h"
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankStore.h"
@@ -42,6 +43,7 @@ const char* const kUsage =
     "  --parallel N      walks at once (default 4)\n"
     "  --pause SECONDS   pause between two requests to the same search engine (default 2)\n"
     "  --timeout SECONDS time limit of each page load (default 30)\n"
+    "  --verbose         also the browser engine's and Qt's own lines on standard error\n"
     "  --help            this text\n"
     "Rank and overview rows go to standard output, tab-separated with a header line; progress\n"
     "and problems go to standard error. Exit status: 0 when every walk gave an answer, 1 when\n"
@@ -53,10 +55,7 @@ void writeOut(const QString& line) {
   std::fflush(stdout);
 }
 
-void writeErr(const QString& line) {
-  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
+void writeErr(const QString& line) { WriteOwnErrorLine(line); }
 
 QString oneLine(QString text) {
   return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
@@ -88,6 +87,7 @@ struct Options {
   int timeoutSeconds = 30;
   QString database;
   bool help = false;
+  bool verbose = false;
 };
 
 class UsageError {
@@ -114,6 +114,8 @@ Options parse(const QStringList& args) {
     };
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       options.help = true;
+    } else if (arg == QLatin1String("--verbose")) {
+      options.verbose = true;
     } else if (arg == QLatin1String("--all")) {
       options.all = true;
     } else if (arg == QLatin1String("--keywords")) {
@@ -440,6 +442,7 @@ int runCommandLine(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  KeepStandardErrorForOwnLines(options.verbose);
   // No window and no display: the offscreen platform, whatever the environment says.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

@@ -53,9 +53,10 @@ class CommandLineTest : public ::testing::Test {
     serveGooglePages("seo", {googleFirstPage(otherHosts(3) << "www.two.com")});
   }
 
-  CommandRun run(QStringList args) {
+  CommandRun run(QStringList args, const QStringList& unset = {}) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset) env.remove(name);
     env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the command line chooses it itself
     program.setProcessEnvironment(env);
@@ -87,9 +88,10 @@ const char* const kRankHeader = "网站\t搜索引擎\t关键字\t排名\t页数
 }  // namespace
 
 TEST_F(CommandLineTest, RankUsesTheSitesStoredSettingsAndSavesLikeThePage) {
-  const CommandRun result = run({"rank", "www.one.com"});
+  const CommandRun result = run({"rank", "www.one.com", "--verbose"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-  // Every walker and pane let go of its browser page before the profile went.
+  // Every walker and pane let go of its browser page before the profile went (the engine says
+  // so on standard error, which shows its lines with --verbose).
   EXPECT_FALSE(result.err.contains("Release of profile requested")) << result.err.toStdString();
   EXPECT_EQ(result.out.value(0), QString::fromUtf8(kRankHeader));
   QStringList rows = result.out.mid(1);
@@ -182,4 +184,21 @@ TEST_F(CommandLineTest, OverviewWritesTheSameDayRowAsThePage) {
                          "from ZongHeChaXun"),
             (QList<QStringList>{{site, "5", "12K 2008-5-1", "第12,345位", "12,300篇", "1,230篇",
                                  "4,560篇", "321篇", "1,020篇", "789篇", today}}));
+}
+
+// cron mails what a run writes on standard error: only the program's own lines go there, one per
+// walk, unless --verbose asks for the engine's and Qt's as well.
+TEST_F(CommandLineTest, StandardErrorCarriesOnlyTheProgramsOwnLines) {
+  const QStringList unset = {QStringLiteral("XDG_RUNTIME_DIR")};
+  const CommandRun quiet = run({"rank", "www.one.com"}, unset);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+  const QStringList lines = quiet.err.split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 2) << quiet.err.toStdString();
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.startsWith(QStringLiteral("www.one.com\t百度\t"))) << line.toStdString();
+
+  const CommandRun verbose = run({"rank", "www.one.com", "--verbose"}, unset);
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << verbose.err.toStdString();
+  for (const QString& line : lines) EXPECT_TRUE(verbose.err.contains(line));
 }
