@@ -226,6 +226,22 @@ TEST_F(FriendLinkPageTest, PageGoingDuringTheSecondPageRankFetchEndsTheCheckClea
   EXPECT_EQ(fixtureWeb().requestsTo(pageRankKey).size(), 2);
 }
 
+// A partner host is outside text: the status panel shows it as it is, markup and all.
+TEST_F(FriendLinkPageTest, PartnerHostShowsAsTextInTheStatusPanel) {
+  const QString host = QStringLiteral("<i>www.p8.test");
+  serveLinks({host + "/"});
+  QString shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (page && page->sPanel1->isVisible() && shown.isEmpty()) shown = page->sPanel1->text();
+  });
+  watch.start(0);
+  page->sBitBtn1->click();
+  watch.stop();
+  ASSERT_EQ(shown, QStringLiteral("正在检测[ ") + host + QStringLiteral(" ]的站点,请稍等..."));
+  EXPECT_EQ(page->sPanel1->textFormat(), Qt::PlainText);
+}
+
 TEST_F(FriendLinkPageTest, EmptySiteOrUnreachableServiceStartsNoCheck) {
   MessageScript messages;
   const int previousLimit = fetchTimeLimit();
