@@ -86,8 +86,13 @@ void TForm_DuiShouFenxi::WebBrowser1DocumentComplete() {
   if (!targetsAlive()) return;
   if (!WebBrowser1->loaded()) {
     // A result page that could not be opened is not the last page: the walk ends here with what
-    // it collected, and the panel keeps saying that it ended early.
-    if (buildList(BacklinkStoppedText(ResultOffset, CollectionList->count()))) endWalk();
+    // it collected. The panel goes, so that it covers none of the list, and a message says that
+    // the walk ended early.
+    const QString stopped = BacklinkStoppedText(ResultOffset, CollectionList->count());
+    if (!buildList(stopped)) return;
+    StatusPanel->hide();
+    endWalk();
+    MessageService::instance().information(stopped, QStringLiteral("提示"));
     return;
   }
   const std::string page = CleanBacklinkPage(WebBrowser1->ReadDocumentMarkup());
