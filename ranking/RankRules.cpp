@@ -1,5 +1,6 @@
 #include "ranking/RankRules.h"
 
+#include "platform/ConversionError.h"
 #include <charconv>
 #include <stdexcept>
 
@@ -44,8 +45,7 @@ long wholeNumber(const std::string& text) {
   if (begin != end && *begin == '+') ++begin;
   const auto [ptr, error] = std::from_chars(begin, end, value);
   if (text.empty() || error != std::errc() || ptr != end)
-    throw std::invalid_argument("'" + fromGbk(text).toStdString() +
-                                "' is not a valid integer value");
+    throw NotAWholeNumber(fromGbk(text));
   return value;
 }
 

@@ -1,5 +1,6 @@
 #include "overview/ui/ComparisonDialog.h"
 
+#include "platform/ConversionError.h"
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <stdexcept>
@@ -164,7 +165,7 @@ void TFrm_ZongHeShuJuDuiBi::sBitBtn2Click() {
     }
     day = sDateEdit1->date();
     if (!day.isValid()) {
-      throw std::invalid_argument("'" + sDateEdit1->text().toStdString() + "' is not a valid date");
+      throw NotADate(sDateEdit1->text());
     }
   }
 

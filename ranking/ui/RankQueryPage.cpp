@@ -1,5 +1,6 @@
 #include "ranking/ui/RankQueryPage.h"
 
+#include "platform/ConversionError.h"
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -30,7 +31,7 @@ const QString kCaption = QStringLiteral("提示");
 int wholeNumber(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
-  if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  if (!ok) throw NotAWholeNumber(text);
   return value;
 }
 

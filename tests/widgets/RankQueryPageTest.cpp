@@ -101,6 +101,7 @@ TEST_F(RankQueryPageTest, StartChecksItsInputsInOrder) {
   runCommand([&] { page->sBitBtn1Click(); });
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("“”不是有效的整数"));
   EXPECT_EQ(settingsRows(), 0);
 }
 
