@@ -147,8 +147,9 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   connect(ListView2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListView2->viewport()->mapToGlobal(at)); });
 
-  // The status line: each status label is as wide as the longest text the walkers write into
-  // it, so that none is cut and the Baidu status never runs into the Google caption.
+  // The status line: each status label is as wide as the longest progress or final text the
+  // walkers write into it, within its half of the page, so that the Baidu status never runs into
+  // the Google caption; a longer text (a walk that could not finish) wraps onto a second line.
   const QFontMetrics metrics = fontMetrics();
   const int captionWidth = metrics.horizontalAdvance(QStringLiteral("百度查询状态："));
   int statusWidth = metrics.horizontalAdvance(fromGbk(ProgressText(100)));
@@ -156,9 +157,12 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
                               QStringLiteral("谷歌关键字查询完毕，未查询到结果！")}) {
     statusWidth = std::max(statusWidth, metrics.horizontalAdvance(text));
   }
+  statusWidth = std::min(statusWidth, (width() - 24) / 2 - captionWidth - 2);
   int left = 12;
   auto place = [&left](QLabel* label, int width) {
-    label->setGeometry(left, 490, width, 20);
+    label->setGeometry(left, 487, width, 30);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
     left += width;
   };
   auto* disabledBaidu = placeLabel(this, QStringLiteral("百度查询状态："), {});

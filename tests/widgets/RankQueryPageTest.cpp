@@ -282,15 +282,22 @@ TEST_F(RankQueryPageTest, StatusTextsFitTheirLabelsWhole) {
       {baiduCaption, {"百度查询状态："}},
       {googleCaption, {"谷歌查询状态："}},
       {page->sLabel8,
-       {"百度关键字查询完毕！", "百度关键字查询完毕，未查询到结果！", "正在查询第 100 页"}},
+       {"百度关键字查询完毕！", "百度关键字查询完毕，未查询到结果！", "正在查询第 100 页",
+        "百度关键字查询未完成：第1页无法打开！", "百度关键字查询未完成：第100页无法打开！"}},
       {page->sLabel10,
-       {"谷歌关键字查询完毕！", "谷歌关键字查询完毕，未查询到结果！", "正在查询第 100 页"}},
+       {"谷歌关键字查询完毕！", "谷歌关键字查询完毕，未查询到结果！", "正在查询第 100 页",
+        "谷歌关键字查询未完成：第1页无法打开！", "谷歌关键字查询未完成：第100页无法打开！"}},
   };
   for (const auto& l : labels) {
     for (const QString& text : l.texts) {
       SCOPED_TRACE(text.toStdString());
       l.label->setText(text);
-      EXPECT_LE(l.label->sizeHint().width(), l.label->contentsRect().width());
+      // Whole within the label's own bounds, on one line or, where the label wraps, on two.
+      const QRect inside = l.label->contentsRect();
+      const QRect needed = l.label->fontMetrics().boundingRect(
+          inside, Qt::AlignLeft | Qt::AlignTop | (l.label->wordWrap() ? Qt::TextWordWrap : 0),
+          text);
+      EXPECT_TRUE(inside.contains(needed)) << needed.width() << "x" << needed.height();
     }
   }
   // Left to right on one line, none over the next, all inside the page.
