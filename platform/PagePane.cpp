@@ -342,10 +342,12 @@ bool PagePane::adoptShelvedPage() {
 void PagePane::attachPage() {
   if (!requestCounter_) requestCounter_ = new PaneRequestCounter(this);
   page_->setUrlRequestInterceptor(requestCounter_);
-  connect(page_, &QWebEnginePage::loadStarted, this, &PagePane::onLoadStarted);
   connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+      onLoadStarted(info.url());
+    } else {
       onLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.url());
+    }
   });
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
     if (state_ == State::Loading || state_ == State::Reading)
@@ -429,7 +431,7 @@ void PagePane::beginLoad() {
   pageSettled_ = false;
   state_ = State::Loading;
   ++serial_;
-  timeLimitTimer_.start(timeLimitMs_);
+  startTimeLimit();
   ownLoadStarting_ = true;
   sawOwnStart_ = false;
   loadAddresses_ = {addressKey(QUrl(pendingUrl_, QUrl::TolerantMode))};
@@ -458,8 +460,14 @@ void PagePane::stop() {
   if (running && page_) page_->triggerAction(QWebEnginePage::Stop);
 }
 
-void PagePane::onLoadStarted() {
+void PagePane::startTimeLimit() {
+  if (!shownToUser_) timeLimitTimer_.start(timeLimitMs_);
+}
+
+void PagePane::onLoadStarted(const QUrl& address) {
   pageSettled_ = false;
+  // The address a load starts with is one its end may name.
+  loadAddresses_.insert(addressKey(address));
   if (ownLoadStarting_) {
     ownLoadStarting_ = false;
     sawOwnStart_ = true;
@@ -479,7 +487,8 @@ void PagePane::onLoadStarted() {
     // A new load after the last one was reported: it is reported in its turn.
     state_ = State::Loading;
     ++serial_;
-    timeLimitTimer_.start(timeLimitMs_);
+    loadAddresses_ = {addressKey(address)};
+    startTimeLimit();
   }
 }
 
@@ -488,6 +497,7 @@ bool PagePane::countTopLevelRequest(const QUrl& address) {
   // its addresses: its end may name any of them.
   loadAddresses_.insert(addressKey(address));
   ++topLevelRequests_;
+  if (shownToUser_) return true;
   if (topLevelRequests_ <= 1 + kMaxSelfLoads) return true;
   if (topLevelRequests_ == 2 + kMaxSelfLoads) {
     // Ended from the event loop: the engine is in the middle of starting the request.

@@ -47,6 +47,11 @@ class PagePane : public QObject {
   void setRefuseNewWindows(bool refuse);
   bool refusesNewWindows() const { return refuseNewWindows_; }
 
+  // A pane the user looks at shows what the browser shows: its loads have no time limit and its
+  // page may reload itself as often as it likes. A load that fails is still reported as not
+  // loaded.
+  void setShownToUser(bool shown) { shownToUser_ = shown; }
+
   // Hands the browser page, when the pane goes after a load that was read, to the next pane of
   // the same kind that loads from the same host, which saves both a page tear-down and a renderer
   // start. For panes nobody looks at: the page a view shows must not change under it.
@@ -118,7 +123,8 @@ class PagePane : public QObject {
   void discardPage();
   void beginLoad();
   void leaveGate();
-  void onLoadStarted();
+  void onLoadStarted(const QUrl& address);
+  void startTimeLimit();
   void onLoadFinished(bool ok, const QUrl& address);
   // The form in which two addresses of one page compare equal (fragment, escaping and case
   // aside), so that the end of a load can be told from the end of the load it replaced.
@@ -148,6 +154,7 @@ class PagePane : public QObject {
   int topLevelRequests_ = 0;      // top-level requests of the page since the last Navigate
   PaneRequestCounter* requestCounter_ = nullptr;
   bool shelvesPage_ = false;
+  bool shownToUser_ = false;
   bool pageUsed_ = false;     // the page has been asked to load something
   bool pageSettled_ = false;  // the page's last load was read and nothing has started since
   quint64 serial_ = 0;        // one number per load, so a stale read is dropped
