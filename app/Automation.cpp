@@ -13,7 +13,6 @@
 namespace tandor {
 bool automationEnabled() { return qgetenv("TANDOR_AUTOMATION") == "1"; }
 
-
 void automationEvent(const char* event, const QString& detail) {
   if (!automationEnabled()) return;
   std::printf("%s %s\n", event, detail.toUtf8().constData());

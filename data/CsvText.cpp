@@ -1,7 +1,6 @@
 #include "data/CsvText.h"
 
 #include <QDir>
-
 #include <QStringEncoder>
 
 #include "data/HtmlReportWriter.h"

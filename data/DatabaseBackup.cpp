@@ -24,8 +24,9 @@ void Tell(const QString& text) { MessageService::instance().information(text, kC
 // A free name, in the given folder, for the copy of the live database that a restore keeps.
 QString AutomaticBackupPath(const QString& folder) {
   const QDateTime now = Clock::now();
-  const QString stem = QStringLiteral("还原前自动备份 %1 %2")
-                           .arg(Clock::shortDate(now.date()), now.toString(QStringLiteral("HHmmss")));
+  const QString stem =
+      QStringLiteral("还原前自动备份 %1 %2")
+          .arg(Clock::shortDate(now.date()), now.toString(QStringLiteral("HHmmss")));
   QString path = QDir(folder).filePath(stem + QStringLiteral(".Bck"));
   for (int n = 2; QFileInfo::exists(path); ++n)
     path = QDir(folder).filePath(QStringLiteral("%1 (%2).Bck").arg(stem).arg(n));

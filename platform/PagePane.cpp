@@ -8,8 +8,8 @@
 #include <QSet>
 #include <QUrl>
 #include <QVariantList>
-#include <QWebEnginePage>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>

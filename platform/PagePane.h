@@ -155,9 +155,9 @@ class PagePane : public QObject {
   PaneRequestCounter* requestCounter_ = nullptr;
   bool shelvesPage_ = false;
   bool shownToUser_ = false;
-  bool pageUsed_ = false;     // the page has been asked to load something
-  bool pageSettled_ = false;  // the page's last load was read and nothing has started since
-  quint64 serial_ = 0;        // one number per load, so a stale read is dropped
+  bool pageUsed_ = false;        // the page has been asked to load something
+  bool pageSettled_ = false;     // the page's last load was read and nothing has started since
+  quint64 serial_ = 0;           // one number per load, so a stale read is dropped
   QSet<QString> loadAddresses_;  // the addresses the current load asked for (addressKey form)
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };

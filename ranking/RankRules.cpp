@@ -1,10 +1,10 @@
 #include "ranking/RankRules.h"
 
-#include "platform/ConversionError.h"
 #include <charconv>
 #include <stdexcept>
 
 #include "pages/TextHelpers.h"
+#include "platform/ConversionError.h"
 #include "platform/Endpoints.h"
 #include "platform/Gbk.h"
 
@@ -44,8 +44,7 @@ long wholeNumber(const std::string& text) {
   const char* end = text.data() + text.size();
   if (begin != end && *begin == '+') ++begin;
   const auto [ptr, error] = std::from_chars(begin, end, value);
-  if (text.empty() || error != std::errc() || ptr != end)
-    throw NotAWholeNumber(fromGbk(text));
+  if (text.empty() || error != std::errc() || ptr != end) throw NotAWholeNumber(fromGbk(text));
   return value;
 }
 

@@ -1,11 +1,11 @@
 #include "data/ui/TrendChartWindow.h"
 
-#include <QLineF>
-#include <QMouseEvent>
 #include <QDateTimeAxis>
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>

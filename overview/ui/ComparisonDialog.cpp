@@ -1,6 +1,5 @@
 #include "overview/ui/ComparisonDialog.h"
 
-#include "platform/ConversionError.h"
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 #include "overview/OverviewReports.h"
 #include "overview/OverviewStore.h"
 #include "platform/Clock.h"
+#include "platform/ConversionError.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
 

@@ -1,12 +1,12 @@
 #include "ranking/ui/RankHistory.h"
 
-#include "platform/ConversionError.h"
 #include <stdexcept>
 
 #include "data/CsvText.h"
 #include "data/DataModule.h"
 #include "data/SqlText.h"
 #include "data/ui/HistoryGrid.h"
+#include "platform/ConversionError.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
 #include "ranking/RankHistoryReport.h"

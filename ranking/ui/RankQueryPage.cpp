@@ -1,6 +1,5 @@
 #include "ranking/ui/RankQueryPage.h"
 
-#include "platform/ConversionError.h"
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -11,6 +10,7 @@
 #include "data/ui/SitePicker.h"
 #include "pages/TextHelpers.h"
 #include "platform/Clock.h"
+#include "platform/ConversionError.h"
 #include "platform/Desktop.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"

@@ -176,8 +176,7 @@ TEST_F(Backups, BackupOfADatabaseBeingWrittenIsConsistentAndRestoresIt) {
   WriteFileBytes(folder.databasePath() + QStringLiteral("-journal"), "stale");
   const QString kept = folder.path(kKeptName);
   const QStringList replaced = RankRows(folder.databasePath());
-  EXPECT_EQ(Restore(target),
-            kRestoreDone + QStringLiteral("\r\r还原前的数据库已备份为 ") + kept);
+  EXPECT_EQ(Restore(target), kRestoreDone + QStringLiteral("\r\r还原前的数据库已备份为 ") + kept);
   // The replaced database is the way back: the rows it held are in the kept copy, which a
   // second restore puts back.
   EXPECT_EQ(RankRows(kept), replaced);
@@ -190,7 +189,8 @@ TEST_F(Backups, BackupOfADatabaseBeingWrittenIsConsistentAndRestoresIt) {
   EXPECT_EQ(RankRows(folder.databasePath()).size(), backedUp.size() + 1);
   EXPECT_TRUE(Restore(kept).startsWith(kRestoreDone));
   EXPECT_EQ(RankRows(folder.databasePath()), replaced);
-  EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("还原前自动备份 2008-5-1 090507 (2).Bck"))));
+  EXPECT_TRUE(
+      QFileInfo::exists(folder.path(QStringLiteral("还原前自动备份 2008-5-1 090507 (2).Bck"))));
 }
 
 TEST_F(Backups, FailedBackupShowsFailureAndLeavesNoFile) {

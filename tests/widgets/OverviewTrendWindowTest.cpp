@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDateTimeAxis>
-#include <QMouseEvent>
-#include <QToolTip>
 #include <QImage>
 #include <QLegendMarker>
+#include <QMouseEvent>
+#include <QToolTip>
 
 #include "data/DataModule.h"
 #include "overview/ui/OverviewHistory.h"
@@ -165,8 +165,8 @@ TEST_F(OverviewTrendWindowTest, AxesFitWhatIsShownAndMarkersShowTheirTips) {
   const QPoint inView = window->chartView->mapFromScene(window->chart()->mapToScene(inChart));
   QWidget* viewport = window->chartView->viewport();
   for (const QPoint& at : {inView, inView + QPoint(3, -2)}) {
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("2008-5-2  12,400篇"));
   }

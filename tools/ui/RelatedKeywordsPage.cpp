@@ -257,7 +257,8 @@ void TFrame_BDzhishu::WebBrowser3DocumentComplete() {
     return;
   }
   bsSkinListView2->clear();
-  const std::vector<AttentionIndexRow> rows = ExtractAttentionIndex(WebBrowser3->ReadDocumentText());
+  const std::vector<AttentionIndexRow> rows =
+      ExtractAttentionIndex(WebBrowser3->ReadDocumentText());
   for (const AttentionIndexRow& row : rows)
     new QTreeWidgetItem(bsSkinListView2, {fromGbk(row.date), fromGbk(row.value)});
   // An empty list alone would look like a query still under way or one that went wrong.
