@@ -160,7 +160,7 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   statusWidth = std::min(statusWidth, (width() - 24) / 2 - captionWidth - 2);
   int left = 12;
   auto place = [&left](QLabel* label, int width) {
-    label->setGeometry(left, 487, width, 30);
+    label->setGeometry(left, 486, width, 32);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     left += width;

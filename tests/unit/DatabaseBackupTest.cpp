@@ -173,9 +173,9 @@ TEST_F(Backups, BackupOfADatabaseBeingWrittenIsConsistentAndRestoresIt) {
   }
   EXPECT_EQ(RankRows(second), live);
 
+  const QStringList replaced = RankRows(folder.databasePath());
   WriteFileBytes(folder.databasePath() + QStringLiteral("-journal"), "stale");
   const QString kept = folder.path(kKeptName);
-  const QStringList replaced = RankRows(folder.databasePath());
   EXPECT_EQ(Restore(target), kRestoreDone + QStringLiteral("\r\r还原前的数据库已备份为 ") + kept);
   // The replaced database is the way back: the rows it held are in the kept copy, which a
   // second restore puts back.

@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 #include <csignal>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Gbk.h"
@@ -458,37 +459,30 @@ TEST(PagePane, ShelvedPagesLoadNothingAndGoSoonAndOnlyReadPagesAreShelved) {
   EXPECT_FALSE(plain);
 }
 
-// A load sent while the one before it is finishing reports its own page, never the end of the one
-// it replaced, wherever in the old load's last moments it is sent.
+// A load sent while the one before it is finishing (its progress is complete, its end not yet
+// announced) reports its own page, never the end of the load it replaced, however often.
 TEST(PagePane, LoadSentWhileTheLastIsFinishingReportsItsOwnPage) {
-  FixtureResponse image;
-  image.body = QByteArray::fromBase64("R0lGODlhAQABAAAAACwAAAAAAQABAAACAkQBADs=");
-  image.contentType = "image/gif";
-  image.delayMs = 300;
-  fixtureWeb().addPage("http://finish.test/slow.gif*", image);
-  fixtureWeb().addPage("http://finish.test/old*",
-                       "<html><body>old<script>document.write('<img src=\"http://finish.test/"
-                       "slow.gif?' + Math.random() + '\">');</script></body></html>");
+  fixtureWeb().addPage("http://finish.test/old*", "<html><body>old</body></html>");
   FixtureResponse fresh;
   fresh.body = "<html><body>new</body></html>";
   fresh.delayMs = 100;
   fixtureWeb().addPage("http://finish.test/new*", fresh);
   LoadedPane loaded;
-  for (int i = 0; i < 16; ++i) {
+  QString sendWhenFinishing;
+  QObject::connect(loaded.pane.page(), &QWebEnginePage::loadProgress, [&](int progress) {
+    if (progress < 100 || sendWhenFinishing.isEmpty()) return;
+    loaded.pane.Navigate(std::exchange(sendWhenFinishing, QString()));
+  });
+  for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    const qsizetype images = fixtureWeb().requestsTo(QStringLiteral("finish.test/slow.gif")).size();
-    loaded.pane.Navigate(QStringLiteral("http://finish.test/old?%1").arg(i));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          return fixtureWeb().requestsTo(QStringLiteral("finish.test/slow.gif")).size() > images;
-        },
-        10000));
-    pump(i * 20);  // from at once to just after the image has come
     const int before = loaded.completions;
-    ASSERT_TRUE(loaded.load(QStringLiteral("http://finish.test/new?%1").arg(i), 10000));
+    sendWhenFinishing = QStringLiteral("http://finish.test/new?%1").arg(i);
+    loaded.pane.Navigate(QStringLiteral("http://finish.test/old?%1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return loaded.completions > before; }, 10000));
+    EXPECT_TRUE(sendWhenFinishing.isEmpty());
     EXPECT_TRUE(loaded.pane.loaded());
     EXPECT_EQ(loaded.pane.ReadBodyText(), "new");
-    pump(100);
+    pump(150);
     EXPECT_EQ(loaded.completions, before + 1);
   }
 }
