@@ -1,6 +1,7 @@
 #include "data/ui/TrendChartWindow.h"
 
 #include <QDateTimeAxis>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
@@ -126,15 +127,23 @@ QString TrendChartWindow::tipAt(const QPoint& viewportPosition) const {
 }
 
 bool TrendChartWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == chartView->viewport() && event->type() == QEvent::MouseMove) {
-    const auto* move = static_cast<QMouseEvent*>(event);
-    const QString tip = tipAt(move->position().toPoint());
+  if (watched != chartView->viewport()) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::ToolTip) {
+    // The chart asks for a tip where the mouse rests: the marker's, or none.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = tipAt(help->pos());
     if (tip.isEmpty()) {
       QToolTip::hideText();
+      event->ignore();
     } else {
-      QToolTip::showText(move->globalPosition().toPoint(), tip, chartView->viewport());
+      QToolTip::showText(help->globalPos(), tip, chartView->viewport());
     }
+    return true;
   }
+  // A tip goes as soon as the mouse leaves its marker.
+  if (event->type() == QEvent::MouseMove && QToolTip::isVisible() &&
+      tipAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isEmpty())
+    QToolTip::hideText();
   return QDialog::eventFilter(watched, event);
 }
 

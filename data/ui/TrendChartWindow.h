@@ -57,7 +57,7 @@ class TrendChartWindow : public QDialog {
   // The tip of a point of one of the chart's series: the date and the stored text.
   QString pointTip(const QXYSeries* series, const QPointF& point) const;
   // The tip of the shown point under a place of the chart view's viewport (within a few pixels),
-  // or empty when no point is there.
+  // or empty when no point is there. The chart shows it where the mouse rests.
   QString tipAt(const QPoint& viewportPosition) const;
   // Asks for a file name and saves the chart as it is drawn now.
   void savePictureClick();

@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDateTimeAxis>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLegendMarker>
-#include <QMouseEvent>
 #include <QToolTip>
 
 #include "data/DataModule.h"
@@ -161,13 +161,13 @@ TEST_F(OverviewTrendWindowTest, AxesFitWhatIsShownAndMarkersShowTheirTips) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   const QLineSeries* baidu = window->lineOf(Measure::BaiduPages).points;
   const QPointF point = baidu->at(1);
+  // Where the mouse rests on a marker, or a few pixels off it, the marker's tip shows.
   const QPointF inChart = window->chart()->mapToPosition(point, const_cast<QLineSeries*>(baidu));
   const QPoint inView = window->chartView->mapFromScene(window->chart()->mapToScene(inChart));
   QWidget* viewport = window->chartView->viewport();
   for (const QPoint& at : {inView, inView + QPoint(3, -2)}) {
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &move);
+    QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &rest);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("2008-5-2  12,400篇"));
   }
   EXPECT_TRUE(window->tipAt(inView + QPoint(40, 40)).isEmpty());
