@@ -145,8 +145,8 @@ struct Export {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   bench::dropQtMessages();
+  QApplication app(argc, argv);
   try {
     Clock::setFixed(QDateTime(kToday, QTime(10, 0)));
     testing::ScratchInstall install;
