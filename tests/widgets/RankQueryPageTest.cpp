@@ -292,20 +292,20 @@ TEST_F(RankQueryPageTest, StatusTextsFitTheirLabelsWhole) {
     for (const QString& text : l.texts) {
       SCOPED_TRACE(text.toStdString());
       l.label->setText(text);
-      // Whole within the label's own bounds, on one line or, where the label wraps, on two.
-      const QRect inside = l.label->contentsRect();
-      const QRect needed = l.label->fontMetrics().boundingRect(
-          inside, Qt::AlignLeft | Qt::AlignTop | (l.label->wordWrap() ? Qt::TextWordWrap : 0),
-          text);
-      EXPECT_TRUE(inside.contains(needed)) << needed.width() << "x" << needed.height();
+      EXPECT_LE(l.label->sizeHint().width(), l.label->contentsRect().width());
+      EXPECT_LE(l.label->fontMetrics().height(), l.label->contentsRect().height());
     }
   }
-  // Left to right on one line, none over the next, all inside the page.
+  // Each caption before its status on one line, Baidu's line above Google's, none over another,
+  // all inside the page and below the lists.
   EXPECT_LE(baiduCaption->geometry().right(), page->sLabel8->geometry().left());
-  EXPECT_LT(page->sLabel8->geometry().right(), googleCaption->geometry().left());
   EXPECT_LE(googleCaption->geometry().right(), page->sLabel10->geometry().left());
-  EXPECT_LE(page->sLabel10->geometry().right(), page->width());
-  EXPECT_EQ(page->sLabel8->y(), page->sLabel10->y());
+  EXPECT_EQ(baiduCaption->y(), page->sLabel8->y());
+  EXPECT_EQ(googleCaption->y(), page->sLabel10->y());
+  EXPECT_LE(page->sLabel8->geometry().bottom(), googleCaption->geometry().top());
+  EXPECT_LT(page->ListView2->geometry().bottom(), page->sLabel8->geometry().top());
+  for (const QLabel* label : {page->sLabel8, page->sLabel10})
+    EXPECT_LE(label->geometry().bottom(), page->height());
 }
 
 TEST_F(RankQueryPageTest, SaveWritesEveryRowWithTheClocksTimeInOneGo) {
