@@ -516,3 +516,31 @@ TEST(PagePane, HandlerThatWaitsHoldsUpNoOtherPane) {
   ASSERT_TRUE(waitUntil([&] { return loadsWhileWaiting >= 0; }, 30000));
   EXPECT_EQ(loadsWhileWaiting, kOtherLoads);
 }
+
+// A pane the user looks at shows what the browser shows: a slow page past the time limit, and a
+// page that refreshes itself more often than a hidden pane allows, both stay.
+TEST(PagePane, PaneShownToUserKeepsSlowAndSelfRefreshingPages) {
+  FixtureResponse slow;
+  slow.body = "<html><body>slow news</body></html>";
+  slow.delayMs = 1500;
+  fixtureWeb().addPage("http://shown.test/slow", slow);
+  fixtureWeb().addPage("http://shown.test/again*",
+                       "<html><head><meta http-equiv=\"refresh\" content=\"0;url=http://"
+                       "shown.test/again?next\"></head><body>again</body></html>");
+  LoadedPane loaded;
+  loaded.pane.setShownToUser(true);
+  loaded.pane.setTimeLimit(300);
+  ASSERT_TRUE(loaded.load(QStringLiteral("http://shown.test/slow"), 10000));
+  EXPECT_TRUE(loaded.pane.loaded());
+  EXPECT_EQ(loaded.pane.ReadBodyText(), "slow news");
+
+  fixtureWeb().clearRequests();
+  loaded.pane.Navigate(QStringLiteral("http://shown.test/again"));
+  EXPECT_TRUE(waitUntil(
+      [] {
+        return fixtureWeb().requestsTo(QStringLiteral("shown.test/again")).size() >
+               3 * (PagePane::kMaxSelfLoads + 1);
+      },
+      15000));
+  loaded.pane.stop();
+}
