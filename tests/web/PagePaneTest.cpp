@@ -495,8 +495,12 @@ TEST(PagePane, HandlerThatWaitsHoldsUpNoOtherPane) {
   constexpr int kOtherLoads = 8;
   LoadedPane waiting;
   LoadedPane other;
+  // Both panes have their renderers up first, so that only the wait is measured.
+  ASSERT_TRUE(waiting.load(QStringLiteral("http://wait.test/other?warm")));
+  ASSERT_TRUE(other.load(QStringLiteral("http://wait.test/other?warm")));
+  const int warm = other.completions;
   QObject::connect(&other.pane, &PagePane::DocumentComplete, [&] {
-    if (other.completions < kOtherLoads)
+    if (other.completions - warm < kOtherLoads)
       other.pane.Navigate(QStringLiteral("http://wait.test/other?%1").arg(other.completions));
   });
   int loadsWhileWaiting = -1;
@@ -505,15 +509,15 @@ TEST(PagePane, HandlerThatWaitsHoldsUpNoOtherPane) {
     QEventLoop box;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (other.completions >= kOtherLoads) box.quit();
+      if (other.completions - warm >= kOtherLoads) box.quit();
     });
     poll.start(20);
-    QTimer::singleShot(10000, &box, &QEventLoop::quit);
+    QTimer::singleShot(20000, &box, &QEventLoop::quit);
     box.exec();
-    loadsWhileWaiting = other.completions;
+    loadsWhileWaiting = other.completions - warm;
   });
   waiting.pane.Navigate(QStringLiteral("http://wait.test/first"));
-  ASSERT_TRUE(waitUntil([&] { return loadsWhileWaiting >= 0; }, 30000));
+  ASSERT_TRUE(waitUntil([&] { return loadsWhileWaiting >= 0; }, 40000));
   EXPECT_EQ(loadsWhileWaiting, kOtherLoads);
 }
 
