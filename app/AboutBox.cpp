@@ -27,11 +27,13 @@ TFrm_ABout::TFrm_ABout(QWidget* parent) : QDialog(parent) {
   auto* site = new QLabel(QStringLiteral("官方网站："), group);
   site->setGeometry(16, 80, 70, 20);
   const QString address = Endpoints::url(Endpoint::MakerSite, QStringLiteral("/"));
-  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address), group);
+  // The address comes from the endpoints file: shown as text, never read as markup.
+  const QString shown = address.toHtmlEscaped();
+  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(shown), group);
   link->setObjectName(QStringLiteral("sWebLabel1"));
   link->setGeometry(86, 80, 260, 20);
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(link, &QLabel::linkActivated, this, [](const QString& url) { Desktop::openUrl(url); });
+  connect(link, &QLabel::linkActivated, this, [address] { Desktop::openUrl(address); });
 
   sBitBtn1 = new QPushButton(QStringLiteral("关闭"), this);
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));

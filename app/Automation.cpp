@@ -11,12 +11,10 @@
 #include "platform/MessageService.h"
 
 namespace tandor {
-namespace {
-bool enabled() { return qEnvironmentVariableIsSet("TANDOR_AUTOMATION"); }
-}  // namespace
+bool automationEnabled() { return qgetenv("TANDOR_AUTOMATION") == "1"; }
 
 void automationEvent(const char* event, const QString& detail) {
-  if (!enabled()) return;
+  if (!automationEnabled()) return;
   std::printf("%s %s\n", event, detail.toUtf8().constData());
   std::fflush(stdout);
 }
@@ -36,11 +34,11 @@ class PrintedMessages final : public MessageService {
 }  // namespace
 
 void installAutomationSeams() {
-  if (enabled()) MessageService::install(std::make_unique<PrintedMessages>());
+  if (automationEnabled()) MessageService::install(std::make_unique<PrintedMessages>());
 }
 
 void startAutomation(TMainForm& mainForm) {
-  if (!enabled()) return;
+  if (!automationEnabled()) return;
   auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &mainForm);
   QPointer<TMainForm> form(&mainForm);
   QObject::connect(notifier, &QSocketNotifier::activated, &mainForm, [form, notifier] {

@@ -29,6 +29,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
+#include "platform/StandardError.h"
 #include "platform/WebEngineSetup.h"
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankChange.h"
@@ -45,10 +46,7 @@ void writeBytes(const QByteArray& bytes) {
 
 void writeOut(const QString& line) { writeBytes((line + QLatin1Char('\n')).toUtf8()); }
 
-void writeErr(const QString& line) {
-  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
+void writeErr(const QString& line) { WriteOwnErrorLine(line); }
 
 QString oneLine(QString text) {
   return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
@@ -589,6 +587,7 @@ int runCommandLine(int argc, char** argv) {
     writeOut(AppPaths::dataDir());
     return 0;
   }
+  KeepStandardErrorForOwnLines(options.verbose);
   // No window and no display: the offscreen platform, whatever the environment says.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

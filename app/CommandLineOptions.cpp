@@ -66,6 +66,9 @@ const QList<OptionSpec>& optionSpecs() {
       {valued(QStringLiteral("format"), QStringLiteral("tsv|csv|json"),
               QStringLiteral("the output: tab-separated (default), CSV or JSON")),
        kCommands},
+      {flag({QStringLiteral("verbose")},
+            QStringLiteral("also the browser engine's and Qt's own lines on standard error")),
+       kCommands},
       {flag({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this text")),
        kCommands + QStringList{QString()}},
       {flag({QStringLiteral("version")}, QStringLiteral("the program's version")), {QString()}},
@@ -181,6 +184,7 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   checkEvery("timeout", TimeoutOption);
   options.all = isSet("all");
   options.movedOnly = isSet("moved-only");
+  options.verbose = isSet("verbose");
   if (isSet("keywords")) options.keywords = value("keywords");
   if (isSet("engines")) options.engines = EnginesOption(value("engines"));
   if (isSet("pages")) options.pages = PagesOption(value("pages"));

@@ -31,6 +31,7 @@ struct CommandLineOptions {
   bool help = false;
   bool version = false;
   bool where = false;
+  bool verbose = false;  // also the browser engine's and Qt's own lines on standard error
 };
 
 // A command line that cannot be run: what is wrong, and the command whose usage to show (empty:

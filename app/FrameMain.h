@@ -14,6 +14,8 @@ class TFrameMain : public ToolPage {
   explicit TFrameMain(QWidget* owner);
   ~TFrameMain() override;
   PagePane* WebBrowser1 = nullptr;
+  // What the page shows when the news page cannot be opened.
+  static QString NewsNotOpenedPage();
 
  protected:
   void FrameResize() override;

@@ -69,7 +69,7 @@ class TMainForm : public QMainWindow {
   bool fadingIn() const;
 
   // Commands of the tool bar and menu; each runs as one command whose errors reach the general
-  // error box. Pages that are not part of the program yet are left out of the switch.
+  // error box.
   void openSiteManager();
   void openAboutBox();
   // Tool page commands, shared by the tool bar, the menu and the navigation page.

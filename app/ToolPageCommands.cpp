@@ -1,5 +1,5 @@
-// The commands that open tool pages. A page that is not part of the program yet has no command
-// body: the button or menu item then does nothing.
+// The commands that open tool pages, one per page class, shared by the tool bar, the menu and
+// the navigation page.
 #include "app/MainForm.h"
 #include "overview/ui/OverviewPage.h"
 #include "ranking/ui/RankQueryPage.h"

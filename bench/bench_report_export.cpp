@@ -145,6 +145,7 @@ struct Export {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::dropQtMessages();
   QApplication app(argc, argv);
   try {
     Clock::setFixed(QDateTime(kToday, QTime(10, 0)));

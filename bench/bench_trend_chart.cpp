@@ -66,6 +66,7 @@ void Reload(AdoQuery& results, const QString& sql) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::dropQtMessages();
   QApplication app(argc, argv);
   try {
     testing::ScratchInstall install;

@@ -1,5 +1,6 @@
 #include "data/CsvText.h"
 
+#include <QDir>
 #include <QStringEncoder>
 
 #include "data/HtmlReportWriter.h"
@@ -71,6 +72,10 @@ QString SaveCsvReport(const QString& baseName, const QByteArray& csv) {
       ReportFilePath(baseName, Clock::shortDate(Clock::today()), QStringLiteral(".csv"));
   SaveReportFile(path, csv);
   return path;
+}
+
+QString CsvSavedText(const QString& path) {
+  return QStringLiteral("CSV文件已成功生成：") + QDir::toNativeSeparators(path);
 }
 
 }  // namespace tandor

@@ -35,5 +35,7 @@ QByteArray CsvDocument(const QList<QStringList>& rows);
 // reports of the same name are written, and returns the path; throws ReportFileError when the
 // file cannot be written.
 QString SaveCsvReport(const QString& baseName, const QByteArray& csv);
+// The message that a CSV report was written, naming its file.
+QString CsvSavedText(const QString& path);
 
 }  // namespace tandor

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QVariantList>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -117,7 +118,7 @@ class PaneRequestCounter final : public QWebEngineUrlRequestInterceptor {
       : QWebEngineUrlRequestInterceptor(pane), pane_(pane) {}
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-    if (!pane_->countTopLevelRequest()) info.block(true);
+    if (!pane_->countTopLevelRequest(info.requestUrl())) info.block(true);
   }
 
  private:
@@ -341,8 +342,13 @@ bool PagePane::adoptShelvedPage() {
 void PagePane::attachPage() {
   if (!requestCounter_) requestCounter_ = new PaneRequestCounter(this);
   page_->setUrlRequestInterceptor(requestCounter_);
-  connect(page_, &QWebEnginePage::loadStarted, this, &PagePane::onLoadStarted);
-  connect(page_, &QWebEnginePage::loadFinished, this, &PagePane::onLoadFinished);
+  connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+      onLoadStarted(info.url());
+    } else {
+      onLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.url());
+    }
+  });
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
     if (state_ == State::Loading || state_ == State::Reading)
       reportNotLoaded(QStringLiteral("renderer gone"), false);
@@ -425,9 +431,10 @@ void PagePane::beginLoad() {
   pageSettled_ = false;
   state_ = State::Loading;
   ++serial_;
-  timeLimitTimer_.start(timeLimitMs_);
+  startTimeLimit();
   ownLoadStarting_ = true;
   sawOwnStart_ = false;
+  loadAddresses_ = {addressKey(QUrl(pendingUrl_, QUrl::TolerantMode))};
   page_->load(QUrl(pendingUrl_, QUrl::TolerantMode));
   // Said last: a listener may stop or navigate the pane.
   if (adopted) emit pageReplaced(page_);
@@ -443,6 +450,7 @@ void PagePane::leaveGate() {
 void PagePane::stop() {
   timeLimitTimer_.stop();
   ++gateTicket_;
+  ++reportTicket_;
   ownLoadStarting_ = false;
   if (state_ == State::Queued) LoadGate::forget(this);
   leaveGate();
@@ -452,8 +460,14 @@ void PagePane::stop() {
   if (running && page_) page_->triggerAction(QWebEnginePage::Stop);
 }
 
-void PagePane::onLoadStarted() {
+void PagePane::startTimeLimit() {
+  if (!shownToUser_) timeLimitTimer_.start(timeLimitMs_);
+}
+
+void PagePane::onLoadStarted(const QUrl& address) {
   pageSettled_ = false;
+  // The address a load starts with is one its end may name.
+  loadAddresses_.insert(addressKey(address));
   if (ownLoadStarting_) {
     ownLoadStarting_ = false;
     sawOwnStart_ = true;
@@ -473,12 +487,17 @@ void PagePane::onLoadStarted() {
     // A new load after the last one was reported: it is reported in its turn.
     state_ = State::Loading;
     ++serial_;
-    timeLimitTimer_.start(timeLimitMs_);
+    loadAddresses_ = {addressKey(address)};
+    startTimeLimit();
   }
 }
 
-bool PagePane::countTopLevelRequest() {
+bool PagePane::countTopLevelRequest(const QUrl& address) {
+  // Every address the load asks for on its way (redirects, a move of the page's own) is one of
+  // its addresses: its end may name any of them.
+  loadAddresses_.insert(addressKey(address));
   ++topLevelRequests_;
+  if (shownToUser_) return true;
   if (topLevelRequests_ <= 1 + kMaxSelfLoads) return true;
   if (topLevelRequests_ == 2 + kMaxSelfLoads) {
     // Ended from the event loop: the engine is in the middle of starting the request.
@@ -494,12 +513,21 @@ bool PagePane::countTopLevelRequest() {
   return false;
 }
 
-void PagePane::onLoadFinished(bool ok) {
-  // Not ours: a load already reported or stopped, or the failed end of the load that ours
-  // replaced. A successful end counts even when the engine announced no start of its own for
-  // our load (it may fold a new load into one that was still under way); should it be the
-  // replaced load after all, our start follows and the reads are taken again.
-  if (state_ != State::Loading || (!ok && !sawOwnStart_)) return;
+QString PagePane::addressKey(const QUrl& address) {
+  QUrl key = address.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+  if (key.path().isEmpty() && !key.host().isEmpty()) key.setPath(QStringLiteral("/"));
+  return QUrl::fromPercentEncoding(key.toEncoded()).toLower();
+}
+
+void PagePane::onLoadFinished(bool ok, const QUrl& address) {
+  // An end is paired with its load by the address it names. The engine may fold our load into
+  // one that was still finishing and announce no start of its own for it, so an end that names
+  // one of our load's addresses is ours even before our start was seen; an end that names
+  // another address is the end of the load that ours replaced, unless our own start has come
+  // and the page, loaded, carries an address nobody asked for (a redirect the page made itself).
+  if (state_ != State::Loading) return;
+  const bool ours = loadAddresses_.contains(addressKey(address));
+  if (!ours && (!ok || !sawOwnStart_)) return;
   // The connection is free again whatever the reads do.
   leaveGate();
   if (!ok) {
@@ -532,7 +560,15 @@ void PagePane::reportNotLoaded(const QString& reason, bool discard) {
   documentMarkup_.clear();
   bodyText_.clear();
   bodyMarkup_.clear();
-  emit DocumentComplete(this);
+  // Reported from the event loop, as a page that loaded is; a stop or a new load meanwhile voids
+  // the report.
+  const quint64 ticket = reportTicket_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, ticket] {
+        if (reportTicket_ == ticket) emit DocumentComplete(this);
+      },
+      Qt::QueuedConnection);
 }
 
 void PagePane::takeReads() {
@@ -552,13 +588,27 @@ void PagePane::takeReads() {
                          self->documentMarkup_ = read(1);
                          self->bodyText_ = read(2);
                          self->bodyMarkup_ = read(3);
-                         self->timeLimitTimer_.stop();
-                         self->state_ = State::Idle;
-                         self->loaded_ = true;
-                         self->pageSettled_ = true;
-                         self->failureReason_.clear();
-                         emit self->DocumentComplete(self);
+                         self->reportLoadedLater(serial);
                        });
+}
+
+void PagePane::reportLoadedLater(quint64 serial) {
+  // The engine hands the reads over inside a task of its own, and while one of its tasks runs it
+  // runs no other: a handler that waited there (a message box, a blocking fetch, pumped events)
+  // would hold up the pages of every other pane. The outcome is therefore reported from the
+  // event loop, unless the pane has moved on meanwhile.
+  QMetaObject::invokeMethod(
+      this,
+      [this, serial] {
+        if (serial_ != serial || state_ != State::Reading) return;
+        timeLimitTimer_.stop();
+        state_ = State::Idle;
+        loaded_ = true;
+        pageSettled_ = true;
+        failureReason_.clear();
+        emit DocumentComplete(this);
+      },
+      Qt::QueuedConnection);
 }
 
 void PagePane::setBodyAttribute(const QString& name, const QString& value) {

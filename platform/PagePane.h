@@ -4,6 +4,9 @@
 // raises DocumentComplete. Handlers therefore read synchronously. A pane needs no widget; a
 // visible one is shown through a view that a window puts around page().
 //
+// DocumentComplete is raised from the event loop, never from inside the engine's own work, so a
+// handler may wait (a message box, a blocking fetch, pumped events) while the other panes go on.
+//
 // Every load ends with an outcome: DocumentComplete fires once per Navigate, and loaded() tells
 // whether the page arrived and was read. A page that does not load and get read within the time
 // limit (a host that never answers, a script that never yields, a page that reloads itself without
@@ -11,7 +14,9 @@
 // such a page for a value: they show notOpenedText() or their own wording instead.
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <string>
 
@@ -41,6 +46,11 @@ class PagePane : public QObject {
   // Refuses every new window a loaded page asks for.
   void setRefuseNewWindows(bool refuse);
   bool refusesNewWindows() const { return refuseNewWindows_; }
+
+  // A pane the user looks at shows what the browser shows: its loads have no time limit and its
+  // page may reload itself as often as it likes. A load that fails is still reported as not
+  // loaded.
+  void setShownToUser(bool shown) { shownToUser_ = shown; }
 
   // Hands the browser page, when the pane goes after a load that was read, to the next pane of
   // the same kind that loads from the same host, which saves both a page tear-down and a renderer
@@ -113,13 +123,18 @@ class PagePane : public QObject {
   void discardPage();
   void beginLoad();
   void leaveGate();
-  void onLoadStarted();
-  void onLoadFinished(bool ok);
+  void onLoadStarted(const QUrl& address);
+  void startTimeLimit();
+  void onLoadFinished(bool ok, const QUrl& address);
+  // The form in which two addresses of one page compare equal (fragment, escaping and case
+  // aside), so that the end of a load can be told from the end of the load it replaced.
+  static QString addressKey(const QUrl& address);
+  void reportLoadedLater(quint64 serial);
   void onTimeLimit();
   void takeReads();
   // Counts one top-level request of the page; false when the page has moved on by itself more
   // often than a page that loads once may, and the request is to be refused.
-  bool countTopLevelRequest();
+  bool countTopLevelRequest(const QUrl& address);
   void reportNotLoaded(const QString& reason, bool discard);
 
   PaneWebPage* page_ = nullptr;
@@ -135,12 +150,15 @@ class PagePane : public QObject {
   bool ownLoadStarting_ = false;  // the next loadStarted is the one Navigate asked for
   bool sawOwnStart_ = false;      // that loadStarted has come
   quint64 gateTicket_ = 0;        // turns handed out by the gate before a stop are void
+  quint64 reportTicket_ = 0;      // outcomes waiting to be reported before a stop are void
   int topLevelRequests_ = 0;      // top-level requests of the page since the last Navigate
   PaneRequestCounter* requestCounter_ = nullptr;
   bool shelvesPage_ = false;
-  bool pageUsed_ = false;     // the page has been asked to load something
-  bool pageSettled_ = false;  // the page's last load was read and nothing has started since
-  quint64 serial_ = 0;        // one number per load, so a stale read is dropped
+  bool shownToUser_ = false;
+  bool pageUsed_ = false;        // the page has been asked to load something
+  bool pageSettled_ = false;     // the page's last load was read and nothing has started since
+  quint64 serial_ = 0;           // one number per load, so a stale read is dropped
+  QSet<QString> loadAddresses_;  // the addresses the current load asked for (addressKey form)
   std::string documentText_, documentMarkup_, bodyText_, bodyMarkup_;
 };
 

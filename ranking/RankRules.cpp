@@ -6,6 +6,7 @@
 
 #include "pages/PageRecognition.h"
 #include "pages/TextHelpers.h"
+#include "platform/ConversionError.h"
 #include "platform/Endpoints.h"
 #include "platform/Gbk.h"
 
@@ -45,9 +46,7 @@ long wholeNumber(const std::string& text) {
   const char* end = text.data() + text.size();
   if (begin != end && *begin == '+') ++begin;
   const auto [ptr, error] = std::from_chars(begin, end, value);
-  if (text.empty() || error != std::errc() || ptr != end)
-    throw std::invalid_argument("'" + fromGbk(text).toStdString() +
-                                "' is not a valid integer value");
+  if (text.empty() || error != std::errc() || ptr != end) throw NotAWholeNumber(fromGbk(text));
   return value;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/AdoConnection.h"
 #include "data/DataModule.h"
+#include "platform/ConversionError.h"
 #include "ranking/RankChange.h"
 
 namespace tandor {
@@ -62,7 +63,7 @@ void AppendRankSettings(const QString& site, const RankSettings& settings) {
 int PageNumber(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
-  if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  if (!ok) throw NotAWholeNumber(text);
   return value;
 }
 

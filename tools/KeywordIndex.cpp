@@ -74,6 +74,15 @@ HttpRequest KeywordIndexRequest(KeywordIndexQuery query, const QString& keyword)
   return request;
 }
 
+QString KeywordOfRelatedRow(const QString& cell) {
+  auto separator = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+  qsizetype begin = 0;
+  qsizetype end = cell.size();
+  while (begin < end && separator(cell[begin])) ++begin;
+  while (end > begin && separator(cell[end - 1])) --end;
+  return cell.mid(begin, end - begin);
+}
+
 std::string RewriteRelatedKeywords(std::string_view answer) {
   const std::string trf = "<tr class=\"trf\">" + k16Spaces + "<td>";
   const std::string trl = "<tr class=\"trl\">" + k16Spaces + "<td>";

@@ -23,6 +23,10 @@ QByteArray KeywordOnTheWire(const QString& keyword);
 // pf=1, with the content type, Accept and user agent that the service knows.
 HttpRequest KeywordIndexRequest(KeywordIndexQuery query, const QString& keyword);
 
+// The keyword of a related keyword row: the cell as cut runs up to the next cell and keeps the
+// rendered table's separators (tabs, line breaks) at its ends, which are no part of the keyword.
+QString KeywordOfRelatedRow(const QString& cell);
+
 // The related keyword table of an answer, cut out and marked: every keyword row renders as
 // "[begin]" keyword ... "[end][endd]" volume "[eend]" ... and then its script text.
 std::string RewriteRelatedKeywords(std::string_view answer);

@@ -1,13 +1,16 @@
 #include "data/ui/TrendChartWindow.h"
 
-#include <QCursor>
 #include <QDateTimeAxis>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/FieldValue.h"
@@ -68,6 +71,11 @@ TrendChartWindow::TrendChartWindow(QWidget* parent, const QString& caption,
   layout->addWidget(chartView, 1);
   chart()->legend()->setAlignment(Qt::AlignBottom);
 
+  // Tips follow the mouse over the markers, which the chart does not report for markers drawn as
+  // pictures.
+  chartView->setMouseTracking(true);
+  chartView->viewport()->setMouseTracking(true);
+  chartView->viewport()->installEventFilter(this);
   connect(chart(), &QChart::plotAreaChanged, this, [this] {
     for (RunLines* lines : runLines_) lines->plotAreaChanged();
   });
@@ -87,6 +95,56 @@ QString TrendChartWindow::pointTip(const QXYSeries* series, const QPointF& point
   for (; sample != found->end() && sample->at.toMSecsSinceEpoch() == at; ++sample)
     tips << dateText(sample->at) + QStringLiteral("  ") + sample->text;
   return tips.join(u'\n');
+}
+
+QString TrendChartWindow::tipAt(const QPoint& viewportPosition) const {
+  constexpr qreal kReach = 6;  // pixels around a marker that count as on it
+  const QPointF scenePosition = chartView->mapToScene(viewportPosition);
+  const QPointF at = chart()->mapFromScene(scenePosition);
+  if (!chart()->plotArea().adjusted(-kReach, -kReach, kReach, kReach).contains(at)) return {};
+  QString best;
+  qreal bestDistance = kReach;
+  for (auto it = samples_.constBegin(); it != samples_.constEnd(); ++it) {
+    const QXYSeries* series = it.key();
+    if (!series->isVisible()) continue;
+    auto* drawn = const_cast<QXYSeries*>(series);
+    const QList<QPointF> points = series->points();
+    // The points are in time order: only those within reach of the mouse across are looked at.
+    const qreal from = chart()->mapToValue(at - QPointF(kReach, 0), drawn).x();
+    auto point = std::lower_bound(points.begin(), points.end(), from,
+                                  [](const QPointF& p, qreal x) { return p.x() < x; });
+    for (; point != points.end(); ++point) {
+      const QPointF shown = chart()->mapToPosition(*point, drawn);
+      if (shown.x() > at.x() + kReach) break;
+      const qreal distance = QLineF(shown, at).length();
+      if (distance <= bestDistance) {
+        bestDistance = distance;
+        best = pointTip(series, *point);
+      }
+    }
+  }
+  return best;
+}
+
+bool TrendChartWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != chartView->viewport()) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::ToolTip) {
+    // The chart asks for a tip where the mouse rests: the marker's, or none.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = tipAt(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, chartView->viewport());
+    }
+    return true;
+  }
+  // A tip goes as soon as the mouse leaves its marker.
+  if (event->type() == QEvent::MouseMove && QToolTip::isVisible() &&
+      tipAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isEmpty())
+    QToolTip::hideText();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TrendChartWindow::savePictureClick() {
@@ -128,10 +186,12 @@ QDateTimeAxis* TrendChartWindow::resetChart(const std::vector<const TrendLine*>&
   auto* axis = new QDateTimeAxis;
   axis->setFormat(QStringLiteral("yyyy-M-d"));
   if (first.isValid()) {
-    // Whole days from the first day's start to the end of the last; with few days every tick
-    // falls on a midnight.
+    // Whole days from the first day's start to the last day's start, or to the end of the last
+    // day when its samples carry a time of day; with few days every tick falls on a midnight.
+    // No empty day is added: one day alone gets the day after it as the axis' end.
     const QDateTime start = first.date().startOfDay();
-    const QDateTime end = last.date().addDays(1).startOfDay();
+    QDateTime end = last.date().startOfDay();
+    if (last > end || end == start) end = end.addDays(1);
     axis->setRange(start, end);
     const qint64 days = start.daysTo(end);
     axis->setTickCount(days <= 8 ? static_cast<int>(days) + 1 : 7);
@@ -142,13 +202,6 @@ QDateTimeAxis* TrendChartWindow::resetChart(const std::vector<const TrendLine*>&
 
 void TrendChartWindow::watchPoints(QXYSeries* series, std::vector<TrendSample> samples) {
   samples_.insert(series, std::move(samples));
-  connect(series, &QXYSeries::hovered, this, [this, series](const QPointF& point, bool entered) {
-    if (entered) {
-      QToolTip::showText(QCursor::pos(), pointTip(series, point), chartView);
-    } else {
-      QToolTip::hideText();
-    }
-  });
 }
 
 DrawnLine TrendChartWindow::drawLine(const TrendLine& line, const QString& name,

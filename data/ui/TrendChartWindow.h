@@ -56,6 +56,9 @@ class TrendChartWindow : public QDialog {
   QChart* chart() const { return chartView->chart(); }
   // The tip of a point of one of the chart's series: the date and the stored text.
   QString pointTip(const QXYSeries* series, const QPointF& point) const;
+  // The tip of the shown point under a place of the chart view's viewport (within a few pixels),
+  // or empty when no point is there. The chart shows it where the mouse rests.
+  QString tipAt(const QPoint& viewportPosition) const;
   // Asks for a file name and saves the chart as it is drawn now.
   void savePictureClick();
 
@@ -71,6 +74,7 @@ class TrendChartWindow : public QDialog {
   void setLineVisible(const DrawnLine& line, bool visible, bool gapsInLegend);
   QHBoxLayout* optionsRow;  // below the picker, for the window's own switches
   virtual QString pictureName() const = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void watchPoints(QXYSeries* series, std::vector<TrendSample> samples);

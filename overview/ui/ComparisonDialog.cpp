@@ -8,6 +8,7 @@
 #include "overview/OverviewReports.h"
 #include "overview/OverviewStore.h"
 #include "platform/Clock.h"
+#include "platform/ConversionError.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
 
@@ -164,7 +165,7 @@ void TFrm_ZongHeShuJuDuiBi::sBitBtn2Click() {
     }
     day = sDateEdit1->date();
     if (!day.isValid()) {
-      throw std::invalid_argument("'" + sDateEdit1->text().toStdString() + "' is not a valid date");
+      throw NotADate(sDateEdit1->text());
     }
   }
 

@@ -118,9 +118,8 @@ void TFrm_ZongHeXIanShi::sSpeedButton1Click() {
   CsvWriter csv;
   csv.Record(ShownTitles(dxDBGrid1));
   WriteShownRows(dxDBGrid1, {}, csv);
-  SaveCsvReport(QStringLiteral("综合查询"), csv.Bytes());
-  MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
-                                         kCaption);
+  const QString saved = SaveCsvReport(QStringLiteral("综合查询"), csv.Bytes());
+  MessageService::instance().information(CsvSavedText(saved), kCaption);
 }
 
 void TFrm_ZongHeXIanShi::sSpeedButton2Click() {

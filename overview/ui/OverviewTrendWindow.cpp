@@ -39,6 +39,8 @@ QValueAxis* NumberAxis(const QString& title, qint64 largest, bool reverse) {
   const double top = std::max<double>(10.0, static_cast<double>(largest) * 1.1);
   axis->setRange(reverse ? 1.0 : 0.0, top);
   axis->applyNiceNumbers();
+  // A rank axis starts at rank 1, whatever the nice numbers made of it.
+  if (reverse) axis->setMin(1.0);
   return axis;
 }
 
@@ -58,10 +60,8 @@ OverviewTrendWindow::OverviewTrendWindow(QWidget* parent, std::vector<OverviewRo
     box->setChecked(true);
     optionsRow->addWidget(box);
     boxes_.insert(static_cast<int>(measure), box);
-    connect(box, &QCheckBox::toggled, this, [this, measure](bool on) {
-      if (drawn_.contains(static_cast<int>(measure)))
-        setLineVisible(drawn_.value(static_cast<int>(measure)), on, false);
-    });
+    // The count axis fits the measures shown: the chart is drawn again with the new choice.
+    connect(box, &QCheckBox::toggled, this, [this] { drawSite(subjectPicker->currentIndex()); });
   }
   optionsRow->addStretch();
   int chosen = 0;
@@ -89,7 +89,8 @@ void OverviewTrendWindow::drawSite(int index) {
   qint64 largestCount = 0;
   for (const Measure measure : kTrendMeasures) {
     lines.push_back(OverviewTrendOf(rows_, site, measure));
-    if (measure != Measure::WorldRank) largestCount = std::max(largestCount, lines.back().largest);
+    if (measure != Measure::WorldRank && measureBox(measure)->isChecked())
+      largestCount = std::max(largestCount, lines.back().largest);
   }
   std::vector<const TrendLine*> all;
   for (const TrendLine& line : lines) all.push_back(&line);

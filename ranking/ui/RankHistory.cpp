@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "data/SqlText.h"
 #include "data/ui/HistoryGrid.h"
+#include "platform/ConversionError.h"
 #include "platform/MessageService.h"
 #include "platform/ui/Controls.h"
 #include "ranking/RankChange.h"
@@ -202,7 +203,7 @@ void TFrm_KeyDuiBi::loadBoth(const QString& where, const QVariantList& values) {
 QDate TFrm_KeyDuiBi::dateOf(const DateField& field) {
   const QDate date = field.date();
   if (!date.isValid()) {
-    throw std::invalid_argument("'" + field.text().toStdString() + "' is not a valid date");
+    throw NotADate(field.text());
   }
   return date;
 }
@@ -284,9 +285,8 @@ void TFrm_KeyDuiBi::sSpeedButton2Click() {
   csv.Record(QStringList{QStringLiteral("搜索引擎")} + ShownTitles(dxDBGrid1));
   WriteShownRows(dxDBGrid1, {QStringLiteral("百度")}, csv);
   WriteShownRows(dxDBGrid2, {QStringLiteral("谷歌")}, csv);
-  SaveCsvReport(QStringLiteral("关键字排名"), csv.Bytes());
-  MessageService::instance().information(QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！"),
-                                         kCaption);
+  const QString saved = SaveCsvReport(QStringLiteral("关键字排名"), csv.Bytes());
+  MessageService::instance().information(CsvSavedText(saved), kCaption);
 }
 
 void TFrm_KeyDuiBi::sSpeedButton3Click() {

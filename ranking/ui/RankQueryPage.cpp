@@ -12,6 +12,7 @@
 #include "data/ui/SitePicker.h"
 #include "pages/TextHelpers.h"
 #include "platform/Clock.h"
+#include "platform/ConversionError.h"
 #include "platform/Desktop.h"
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
@@ -29,7 +30,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-// A whole number as the runtime reads one; anything else is a conversion error.
 QMenu* resultMenu(QWidget* parent, const QString& itemName, const QString& itemCaption,
                   QAction** item) {
   auto* menu = new QMenu(parent);
@@ -183,33 +183,25 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
   connect(ListView2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListView2->viewport()->mapToGlobal(at)); });
 
-  // The status line: each status label is as wide as the longest text the walkers write into
-  // it, so that none is cut and the Baidu status never runs into the Google caption.
+  // The status lines, Baidu's above Google's at the foot of the page: each caption is followed
+  // by its status label as wide as the rest of its line, so that every text the walkers write,
+  // an unfinished walk's included, shows whole and none runs into another.
   const QFontMetrics metrics = fontMetrics();
   const int captionWidth = metrics.horizontalAdvance(QStringLiteral("百度查询状态："));
-  int statusWidth = metrics.horizontalAdvance(fromGbk(ProgressText(100)));
-  for (const QString& text : {QStringLiteral("百度关键字查询完毕，未查询到结果！"),
-                              QStringLiteral("谷歌关键字查询完毕，未查询到结果！")}) {
-    statusWidth = std::max(statusWidth, metrics.horizontalAdvance(text));
-  }
-  int left = 12;
-  auto place = [&left](QLabel* label, int width) {
-    label->setGeometry(left, 490, width, 20);
-    left += width;
+  const int lineHeight = metrics.height();
+  int top = height() - 2 * lineHeight;
+  auto placeLine = [&](const QString& caption, const char* name) {
+    auto* disabled = placeLabel(this, caption, QRect(12, top, captionWidth, lineHeight));
+    disabled->setEnabled(false);
+    QLabel* status =
+        placeLabel(this, QString(),
+                   QRect(12 + captionWidth, top, width() - 24 - captionWidth, lineHeight), true);
+    status->setObjectName(QString::fromLatin1(name));
+    top += lineHeight;
+    return status;
   };
-  auto* disabledBaidu = placeLabel(this, QStringLiteral("百度查询状态："), {});
-  disabledBaidu->setEnabled(false);
-  place(disabledBaidu, captionWidth);
-  sLabel8 = placeLabel(this, QString(), {}, true);
-  sLabel8->setObjectName(QStringLiteral("sLabel8"));
-  place(sLabel8, statusWidth);
-  left = std::max(left + 2, width() - 12 - captionWidth - statusWidth);
-  auto* disabledGoogle = placeLabel(this, QStringLiteral("谷歌查询状态："), {});
-  disabledGoogle->setEnabled(false);
-  place(disabledGoogle, captionWidth);
-  sLabel10 = placeLabel(this, QString(), {}, true);
-  sLabel10->setObjectName(QStringLiteral("sLabel10"));
-  place(sLabel10, statusWidth);
+  sLabel8 = placeLine(QStringLiteral("百度查询状态："), "sLabel8");
+  sLabel10 = placeLine(QStringLiteral("谷歌查询状态："), "sLabel10");
 
   auto command = [this](auto handler) {
     return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };

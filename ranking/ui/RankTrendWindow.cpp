@@ -46,10 +46,11 @@ void RankTrendWindow::drawSubject(int index) {
   const double bottom = static_cast<double>(deepest + 1);
   positionAxis_ = new QValueAxis;
   positionAxis_->setReverse(true);
-  positionAxis_->setRange(0, bottom + 0.5);
+  // Rank 1 is the first there is: the axis starts there.
+  positionAxis_->setRange(1, bottom + 0.5);
   positionAxis_->setLabelFormat(QStringLiteral("%d"));
   positionAxis_->setTickType(QValueAxis::TicksDynamic);
-  positionAxis_->setTickAnchor(0);
+  positionAxis_->setTickAnchor(1);
   positionAxis_->setTickInterval(std::max<qint64>(1, (deepest + 9) / 10));
   positionAxis_->setTitleText(QStringLiteral("自然排名"));
   chart()->addAxis(positionAxis_, Qt::AlignLeft);

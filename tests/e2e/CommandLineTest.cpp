@@ -66,7 +66,18 @@ class CommandLineTest : public ::testing::Test {
     serveGooglePages("seo", {googleFirstPage(otherHosts(3) << "www.two.com")});
   }
 
-  CommandRun run(const QStringList& args) { return runOn(install.databasePath(), args); }
+  // A run on the scratch database; the variables named are removed from its environment.
+  CommandRun run(const QStringList& args, const QStringList& unset = {}) {
+    environmentToRemove() = unset;
+    CommandRun result = runOn(install.databasePath(), args);
+    environmentToRemove().clear();
+    return result;
+  }
+
+  static QStringList& environmentToRemove() {
+    static QStringList names;
+    return names;
+  }
 
   // Runs the program with exactly these arguments.
   static CommandRun runAsGiven(const QStringList& args) {
@@ -86,6 +97,7 @@ class CommandLineTest : public ::testing::Test {
 
   static void startWith(QProcess& program, const QStringList& args, QStringList prefix = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environmentToRemove()) env.remove(name);
     env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the command line chooses it itself
     program.setProcessEnvironment(env);
@@ -134,9 +146,10 @@ const char* const kRankHeader = "网站\t搜索引擎\t关键字\t排名\t页数
 }  // namespace
 
 TEST_F(CommandLineTest, RankUsesTheSitesStoredSettingsAndSavesLikeThePage) {
-  const CommandRun result = run({"rank", "www.one.com"});
+  const CommandRun result = run({"rank", "www.one.com", "--verbose"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-  // Every walker and pane let go of its browser page before the profile went.
+  // Every walker and pane let go of its browser page before the profile went (the engine says
+  // so on standard error, which shows its lines with --verbose).
   EXPECT_FALSE(result.err.contains("Release of profile requested")) << result.err.toStdString();
   EXPECT_EQ(result.out.value(0), QString::fromUtf8(kRankHeader));
   QStringList rows = result.out.mid(1);
@@ -665,4 +678,21 @@ TEST_F(CommandLineTest, ChangesPrintsTheMoveOfEachKeywordSinceItsLastCheck) {
   EXPECT_TRUE(result.out[2].startsWith("www.two.com\t百度\tseo\t\t\t"));
   EXPECT_TRUE(result.out[2].endsWith("首次\t"));
   EXPECT_EQ(run({"changes"}).exitCode, 2);
+}
+
+// cron mails what a run writes on standard error: only the program's own lines go there, one per
+// walk, unless --verbose asks for the engine's and Qt's as well.
+TEST_F(CommandLineTest, StandardErrorCarriesOnlyTheProgramsOwnLines) {
+  const QStringList unset = {QStringLiteral("XDG_RUNTIME_DIR")};
+  const CommandRun quiet = run({"rank", "www.one.com"}, unset);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+  const QStringList lines = quiet.err.split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 2) << quiet.err.toStdString();
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.startsWith(QStringLiteral("www.one.com\t百度\t"))) << line.toStdString();
+
+  const CommandRun verbose = run({"rank", "www.one.com", "--verbose"}, unset);
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << verbose.err.toStdString();
+  for (const QString& line : lines) EXPECT_TRUE(verbose.err.contains(line));
 }

@@ -92,6 +92,12 @@ void silenceEngineLogging(QProcessEnvironment& environment) {
   append(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--log-level=3"), u' ');
 }
 
+void dropQtMessages() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
+}
+
 ChildRun runSelf(const QStringList& arguments, int timeoutMs) {
   ChildRun run;
   QProcess child;

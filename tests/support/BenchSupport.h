@@ -32,6 +32,9 @@ struct ChildRun {
 // Quiets the browser engine of a child process: no start-up parameters, no Chromium log lines,
 // so that a benchmark's figures stand alone.
 void silenceEngineLogging(QProcessEnvironment& environment);
+// Qt's own messages (the offscreen platform's warnings and the like) stay off a benchmark's
+// output, which holds its figures and its own lines only.
+void dropQtMessages();
 
 // Runs the current executable with the given arguments, the engine's logging silenced, and waits
 // for it to end.

@@ -28,6 +28,9 @@ namespace {
 const QString kBackupDone = QStringLiteral("提示：数据备份成功");
 const QString kBackupFailed = QStringLiteral("提示：数据备份失败");
 const QString kRestoreDone = QStringLiteral("提示：数据恢复成功,建议您重起程序");
+// The copy a restore keeps of the database it replaces, in the folder of the chosen backup, with
+// the fixed clock's time.
+const QString kKeptName = QStringLiteral("还原前自动备份 2008-5-1 090507.Bck");
 const QString kRestoreFailed = QStringLiteral("提示：数据恢复失败");
 
 // Every row of Key_BDResults as "ID|Web|KeyText", read through a connection of its own.
@@ -170,8 +173,13 @@ TEST_F(Backups, BackupOfADatabaseBeingWrittenIsConsistentAndRestoresIt) {
   }
   EXPECT_EQ(RankRows(second), live);
 
+  const QStringList replaced = RankRows(folder.databasePath());
   WriteFileBytes(folder.databasePath() + QStringLiteral("-journal"), "stale");
-  EXPECT_EQ(Restore(target), kRestoreDone);
+  const QString kept = folder.path(kKeptName);
+  EXPECT_EQ(Restore(target), kRestoreDone + QStringLiteral("\r\r还原前的数据库已备份为 ") + kept);
+  // The replaced database is the way back: the rows it held are in the kept copy, which a
+  // second restore puts back.
+  EXPECT_EQ(RankRows(kept), replaced);
   EXPECT_EQ(RankRows(folder.databasePath()), backedUp);
   EXPECT_EQ(FileBytes(folder.databasePath()), FileBytes(target));
   EXPECT_EQ(folder.dataFolderEntries(), QStringList({"data.mdb"}));
@@ -179,6 +187,10 @@ TEST_F(Backups, BackupOfADatabaseBeingWrittenIsConsistentAndRestoresIt) {
   EXPECT_FALSE(DM().ADO_Key_Results.Active());  // closed until a window opens it again
   AppendRankRows(1);
   EXPECT_EQ(RankRows(folder.databasePath()).size(), backedUp.size() + 1);
+  EXPECT_TRUE(Restore(kept).startsWith(kRestoreDone));
+  EXPECT_EQ(RankRows(folder.databasePath()), replaced);
+  EXPECT_TRUE(
+      QFileInfo::exists(folder.path(QStringLiteral("还原前自动备份 2008-5-1 090507 (2).Bck"))));
 }
 
 TEST_F(Backups, FailedBackupShowsFailureAndLeavesNoFile) {
@@ -273,6 +285,7 @@ TEST_F(Backups, RestoreRefusesFilesThatAreNoSoundDatabaseAndSaysWhy) {
     EXPECT_EQ(FileBytes(folder.databasePath()), liveBefore);
     EXPECT_EQ(folder.dataFolderEntries(), QStringList({"data.mdb"}));
     EXPECT_TRUE(baidu.Active());  // the connection and its datasets are as they were
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(chosen).dir().filePath(kKeptName)));
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -167,6 +167,16 @@ TEST(KeywordIndexTest, KeywordGoesOnTheWireAsPercentEncodedGbk) {
   }
 }
 
+TEST(KeywordIndexTest, KeywordOfARelatedRowLosesTheRenderedSeparators) {
+  const struct {
+    QString cell, keyword;
+  } cases[] = {{QStringLiteral("seo优化\t"), QStringLiteral("seo优化")},
+               {QStringLiteral("\r\n关键字 工具\t\n"), QStringLiteral("关键字 工具")},
+               {QStringLiteral(" seo "), QStringLiteral(" seo ")},
+               {QStringLiteral("\t"), QString()}};
+  for (const auto& c : cases) EXPECT_EQ(KeywordOfRelatedRow(c.cell), c.keyword);
+}
+
 TEST(KeywordIndexTest, TheTwoFormPosts) {
   Endpoints::setHost(Endpoint::KeywordIndex, QStringLiteral("zhishu.example"));
   const HttpRequest related =

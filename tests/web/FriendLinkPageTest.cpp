@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -200,6 +201,47 @@ TEST_F(FriendLinkPageTest, ClosingThePageMidBatchStopsEveryCheck) {
       },
       3000));
   pump(2000);  // the slow home pages would have answered by now
+}
+
+// A row that waits for its PageRank asks for it again while other events run; the page going
+// in that wait releases the check, and the answer that comes after must touch nothing of it.
+TEST_F(FriendLinkPageTest, PageGoingDuringTheSecondPageRankFetchEndsTheCheckCleanly) {
+  serveLinks({"www.p9.test/"});
+  servePartner("www.p9.test", "5", std::nullopt);
+  serveHome("www.p9.test", kSite);
+  const QString pageRankKey = keyOf(PartnerPageRankRequest("www.p9.test"));
+  fixtureWeb().answerSlowly(pageRankKey, 800);
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (fixtureWeb().requestsTo(pageRankKey).size() < 2) return;
+    closer.stop();
+    page.reset();
+  });
+  closer.start();
+  page->sBitBtn1->click();
+  ASSERT_EQ(page->partnerChecks().size(), 1);
+  const QPointer<TFrm_YOUCHA> check = page->partnerChecks().first();
+  ASSERT_TRUE(waitUntil([&] { return !page; }, 20000));
+  EXPECT_TRUE(check.isNull());
+  pump(1500);  // the second answer has come and gone
+  EXPECT_EQ(fixtureWeb().requestsTo(pageRankKey).size(), 2);
+}
+
+// A partner host is outside text: the status panel shows it as it is, markup and all.
+TEST_F(FriendLinkPageTest, PartnerHostShowsAsTextInTheStatusPanel) {
+  const QString host = QStringLiteral("<i>www.p8.test");
+  serveLinks({host + "/"});
+  QString shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (page && page->sPanel1->isVisible() && shown.isEmpty()) shown = page->sPanel1->text();
+  });
+  watch.start(0);
+  page->sBitBtn1->click();
+  watch.stop();
+  ASSERT_EQ(shown, QStringLiteral("正在检测[ ") + host + QStringLiteral(" ]的站点,请稍等..."));
+  EXPECT_EQ(page->sPanel1->textFormat(), Qt::PlainText);
 }
 
 TEST_F(FriendLinkPageTest, EmptySiteOrUnreachableServiceStartsNoCheck) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <QWebEngineView>
 #include <csignal>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Gbk.h"
@@ -455,4 +457,94 @@ TEST(PagePane, ShelvedPagesLoadNothingAndGoSoonAndOnlyReadPagesAreShelved) {
     plain = loaded.pane.page();
   }
   EXPECT_FALSE(plain);
+}
+
+// A load sent while the one before it is finishing (its progress is complete, its end not yet
+// announced) reports its own page, never the end of the load it replaced, however often.
+TEST(PagePane, LoadSentWhileTheLastIsFinishingReportsItsOwnPage) {
+  fixtureWeb().addPage("http://finish.test/old*", "<html><body>old</body></html>");
+  FixtureResponse fresh;
+  fresh.body = "<html><body>new</body></html>";
+  fresh.delayMs = 100;
+  fixtureWeb().addPage("http://finish.test/new*", fresh);
+  LoadedPane loaded;
+  QString sendWhenFinishing;
+  QObject::connect(loaded.pane.page(), &QWebEnginePage::loadProgress, [&](int progress) {
+    if (progress < 100 || sendWhenFinishing.isEmpty()) return;
+    loaded.pane.Navigate(std::exchange(sendWhenFinishing, QString()));
+  });
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const int before = loaded.completions;
+    sendWhenFinishing = QStringLiteral("http://finish.test/new?%1").arg(i);
+    loaded.pane.Navigate(QStringLiteral("http://finish.test/old?%1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return loaded.completions > before; }, 10000));
+    EXPECT_TRUE(sendWhenFinishing.isEmpty());
+    EXPECT_TRUE(loaded.pane.loaded());
+    EXPECT_EQ(loaded.pane.ReadBodyText(), "new");
+    pump(150);
+    EXPECT_EQ(loaded.completions, before + 1);
+  }
+}
+
+// A completion handler that waits, as a message box does while it is open, holds up no other
+// pane: their pages go on loading and reporting meanwhile.
+TEST(PagePane, HandlerThatWaitsHoldsUpNoOtherPane) {
+  fixtureWeb().addPage("http://wait.test/first", "<html><body>first</body></html>");
+  fixtureWeb().addPage("http://wait.test/other*", "<html><body>other</body></html>");
+  constexpr int kOtherLoads = 8;
+  LoadedPane waiting;
+  LoadedPane other;
+  // Both panes have their renderers up first, so that only the wait is measured.
+  ASSERT_TRUE(waiting.load(QStringLiteral("http://wait.test/other?warm")));
+  ASSERT_TRUE(other.load(QStringLiteral("http://wait.test/other?warm")));
+  const int warm = other.completions;
+  QObject::connect(&other.pane, &PagePane::DocumentComplete, [&] {
+    if (other.completions - warm < kOtherLoads)
+      other.pane.Navigate(QStringLiteral("http://wait.test/other?%1").arg(other.completions));
+  });
+  int loadsWhileWaiting = -1;
+  QObject::connect(&waiting.pane, &PagePane::DocumentComplete, [&] {
+    other.pane.Navigate(QStringLiteral("http://wait.test/other?start"));
+    QEventLoop box;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (other.completions - warm >= kOtherLoads) box.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(20000, &box, &QEventLoop::quit);
+    box.exec();
+    loadsWhileWaiting = other.completions - warm;
+  });
+  waiting.pane.Navigate(QStringLiteral("http://wait.test/first"));
+  ASSERT_TRUE(waitUntil([&] { return loadsWhileWaiting >= 0; }, 40000));
+  EXPECT_EQ(loadsWhileWaiting, kOtherLoads);
+}
+
+// A pane the user looks at shows what the browser shows: a slow page past the time limit, and a
+// page that refreshes itself more often than a hidden pane allows, both stay.
+TEST(PagePane, PaneShownToUserKeepsSlowAndSelfRefreshingPages) {
+  FixtureResponse slow;
+  slow.body = "<html><body>slow news</body></html>";
+  slow.delayMs = 1500;
+  fixtureWeb().addPage("http://shown.test/slow", slow);
+  fixtureWeb().addPage("http://shown.test/again*",
+                       "<html><head><meta http-equiv=\"refresh\" content=\"0;url=http://"
+                       "shown.test/again?next\"></head><body>again</body></html>");
+  LoadedPane loaded;
+  loaded.pane.setShownToUser(true);
+  loaded.pane.setTimeLimit(300);
+  ASSERT_TRUE(loaded.load(QStringLiteral("http://shown.test/slow"), 10000));
+  EXPECT_TRUE(loaded.pane.loaded());
+  EXPECT_EQ(loaded.pane.ReadBodyText(), "slow news");
+
+  fixtureWeb().clearRequests();
+  loaded.pane.Navigate(QStringLiteral("http://shown.test/again"));
+  EXPECT_TRUE(waitUntil(
+      [] {
+        return fixtureWeb().requestsTo(QStringLiteral("shown.test/again")).size() >
+               3 * (PagePane::kMaxSelfLoads + 1);
+      },
+      15000));
+  loaded.pane.stop();
 }

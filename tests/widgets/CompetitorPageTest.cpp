@@ -2,8 +2,10 @@
 // web.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -215,7 +217,7 @@ TEST_F(CompetitorPageTest, NewStartStopsTheRunningWalkAndListsOnlyItsOwnEntries)
   EXPECT_EQ(page->sEdit6->text(), QStringLiteral("4,560篇"));
 }
 
-// A result page that could not be opened ends the walk with what it found, and the panel says
+// A result page that could not be opened ends the walk with what it found, and a message says
 // so; a measure page that could not be opened says so in its edit.
 TEST_F(CompetitorPageTest, PagesThatDoNotLoadAreNotReadAsValues) {
   ShortPaneTimeLimit limit(1500);
@@ -230,10 +232,12 @@ TEST_F(CompetitorPageTest, PagesThatDoNotLoadAreNotReadAsValues) {
   QPointer<TForm_DuiShouFenxi> walker = start();
   ASSERT_TRUE(waitUntil([&] { return walker.isNull(); }));
   EXPECT_EQ(rows(), rowsOf(links));
-  EXPECT_FALSE(page->sPanel1->isHidden());
-  EXPECT_EQ(
-      page->sPanel1->text(),
-      QStringLiteral("查询提前结束（第51条数据起：页面无法打开），已列出找到的 [ 3 ] 条外链"));
+  // The list is left uncovered and a message says the walk ended early.
+  EXPECT_TRUE(page->sPanel1->isHidden());
+  EXPECT_EQ(messages->texts(),
+            QStringList{QStringLiteral(
+                "查询提前结束（第51条数据起：页面无法打开），已列出找到的 [ 3 ] 条外链")});
+  EXPECT_EQ(messages->shown.back().caption, QStringLiteral("提示"));
   ASSERT_TRUE(waitForPanes(panes()));
   EXPECT_EQ(page->sEdit6->text(), PagePane::notOpenedText());
   EXPECT_EQ(page->sEdit4->text(), QStringLiteral("12,300篇"));
@@ -270,3 +274,29 @@ TEST_F(CompetitorPageTest, NavigationButtonOpensThePageWithItsControls) {
 }
 
 }  // namespace
+
+// A selected row keeps its text readable, in the active window and in an inactive one: the list
+// has the report lists' look, selected colours included.
+TEST_F(CompetitorPageTest, SelectedRowsShowTheirText) {
+  open();
+  auto* item = new QTreeWidgetItem(page->ListView1, {"1", "某某网某某网某某网", "a.b.com"});
+  item->setSelected(true);
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active);
+    if (active) {
+      QApplication::setActiveWindow(page.get());
+    } else {
+      QApplication::setActiveWindow(nullptr);
+    }
+    pump(50);
+    const QImage shot = page->ListView1->viewport()->grab().toImage();
+    const QRect row = page->ListView1->visualItemRect(item);
+    const int background = shot.pixelColor(row.right() - 4, row.center().y()).lightness();
+    int textPixels = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y) {
+      for (int x = row.left() + 2; x < row.right() - 2; ++x)
+        if (std::abs(shot.pixelColor(x, y).lightness() - background) > 100) ++textPixels;
+    }
+    EXPECT_GT(textPixels, 30);
+  }
+}

@@ -1,15 +1,19 @@
 // The main window on the offscreen platform: tool bar, menu, page switching, first showing.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextDocument>
 #include <QToolButton>
 
+#include "app/AboutBox.h"
 #include "app/FrameMain.h"
 #include "app/MainForm.h"
 #include "app/NavigationPanels.h"
 #include "data/DataModule.h"
 #include "platform/Desktop.h"
+#include "platform/Endpoints.h"
 #include "platform/Gbk.h"
 #include "platform/PagePane.h"
 #include "platform/ui/FrameBar.h"
@@ -200,4 +204,23 @@ TEST_F(MainFormTest, MakerAddressesOpenInTheDesktopBrowser) {
   form.menuItem(QStringLiteral("SEO3"))->trigger();
   Desktop::setOpener(previous);
   EXPECT_EQ(opened, (QStringList{"http://www.orvell.com/", "http://bbs.orvell.com/"}));
+}
+
+// The about box's link shows the maker's address from the endpoints file as text, whatever it
+// holds, and opens that address.
+TEST_F(MainFormTest, AboutBoxShowsTheEndpointAddressAsText) {
+  const QString host = QStringLiteral("a.test/\"><b>x</b><img src=\"y");
+  Endpoints::setHost(Endpoint::MakerSite, host);
+  TFrm_ABout about;
+  Endpoints::resetDefaults();
+  const auto* link = about.findChild<QLabel*>(QStringLiteral("sWebLabel1"));
+  ASSERT_NE(link, nullptr);
+  QTextDocument shown;
+  shown.setHtml(link->text());
+  EXPECT_EQ(shown.toPlainText(), QStringLiteral("http://") + host + u'/');
+  QStringList opened;
+  Desktop::Opener previous = Desktop::setOpener([&](const QString& url) { opened << url; });
+  emit const_cast<QLabel*>(link)->linkActivated(QStringLiteral("http://other.test/"));
+  Desktop::setOpener(previous);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("http://") + host + u'/'});
 }

@@ -313,8 +313,8 @@ TEST_F(OverviewHistoryTest, CsvExportHoldsTheRowsShownAndReadsBack) {
   listSite(QStringLiteral("o'neil.com"));
   window->sSpeedButton1->click();
   Clock::setFixed(std::nullopt);
-  ASSERT_EQ(messages->texts(),
-            QStringList{QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！")});
+  ASSERT_EQ(messages->texts(), QStringList{QStringLiteral("CSV文件已成功生成：") + install.dir() +
+                                           QStringLiteral("/Html/综合查询2008-5-3.csv")});
   ASSERT_EQ(htmlFiles(), QStringList{QStringLiteral("综合查询2008-5-3.csv")});
   const std::optional<CsvFile> file =
       ReadCsv(FileBytes(install.dir() + QStringLiteral("/Html/综合查询2008-5-3.csv")));

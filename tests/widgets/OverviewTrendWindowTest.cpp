@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTimeAxis>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLegendMarker>
+#include <QToolTip>
 
 #include "data/DataModule.h"
 #include "overview/ui/OverviewHistory.h"
@@ -129,4 +132,47 @@ TEST_F(OverviewTrendWindowTest, ListedSiteIsTheOneChartedAndNoRowsOpensNothing) 
   messages->shown.clear();
   EXPECT_EQ(openTrend(), nullptr);
   EXPECT_TRUE(messages->shown.empty());
+}
+
+// The axes fit what is shown: the count axis follows the measures switched on, the rank axis
+// starts at rank 1, the date axis ends on the last day; a marker under the mouse shows its tip.
+TEST_F(OverviewTrendWindowTest, AxesFitWhatIsShownAndMarkersShowTheirTips) {
+  history->dxDBGrid1->selectRow(2);  // www.abc.com
+  OverviewTrendWindow* window = openTrend();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->rankAxis()->min(), 1.0);
+  const auto dateAxes = window->chart()->axes(Qt::Horizontal);
+  ASSERT_EQ(dateAxes.size(), 1);
+  const auto* dates = qobject_cast<QDateTimeAxis*>(dateAxes.first());
+  ASSERT_NE(dates, nullptr);
+  EXPECT_EQ(dates->min(), QDate(2008, 5, 1).startOfDay());
+  EXPECT_EQ(dates->max(), QDate(2008, 5, 3).startOfDay());
+
+  EXPECT_GE(window->countAxis()->max(), 12500);
+  for (Measure measure : {Measure::BaiduPages, Measure::YahooPages, Measure::BaiduLinks,
+                          Measure::GoogleLinks, Measure::YahooLinks})
+    window->measureBox(measure)->setChecked(false);
+  EXPECT_GE(window->countAxis()->max(), 1300);
+  EXPECT_LT(window->countAxis()->max(), 2000);
+  window->measureBox(Measure::BaiduPages)->setChecked(true);
+  EXPECT_GE(window->countAxis()->max(), 12500);
+
+  window->show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QLineSeries* baidu = window->lineOf(Measure::BaiduPages).points;
+  const QPointF point = baidu->at(1);
+  // Where the mouse rests on a marker, or a few pixels off it, the marker's tip shows.
+  const QPointF inChart = window->chart()->mapToPosition(point, const_cast<QLineSeries*>(baidu));
+  const QPoint inView = window->chartView->mapFromScene(window->chart()->mapToScene(inChart));
+  QWidget* viewport = window->chartView->viewport();
+  for (const QPoint& at : {inView, inView + QPoint(3, -2)}) {
+    QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &rest);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("2008-5-2  12,400篇"));
+  }
+  EXPECT_TRUE(window->tipAt(inView + QPoint(40, 40)).isEmpty());
+  // A hidden line has no tips.
+  window->measureBox(Measure::BaiduPages)->setChecked(false);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(window->tipAt(inView).isEmpty());
 }

@@ -352,7 +352,7 @@ TEST_F(RankHistoryTest, DateThatIsNoDateGoesToTheErrorBox) {
   window->sBitBtn1->click();
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
-  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("2008-13-01")));
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("“2008-13-01”不是有效的日期"));
   EXPECT_EQ(baiduKeys().size(), 4);
 }
 
@@ -601,8 +601,8 @@ TEST_F(RankHistoryTest, CsvExportHoldsBothGridsAsShownAndReadsBack) {
   window->sSpeedButton2->click();
   Clock::setFixed(std::nullopt);
 
-  ASSERT_EQ(messages->texts(),
-            QStringList{QStringLiteral("HTML文件已成功生成到根目录Html文件夹内！")});
+  ASSERT_EQ(messages->texts(), QStringList{QStringLiteral("CSV文件已成功生成：") + install.dir() +
+                                           QStringLiteral("/Html/关键字排名2008-5-6.csv")});
   EXPECT_EQ(messages->shown[0].caption, QStringLiteral("提示"));
   ASSERT_EQ(htmlFiles(), QStringList{QStringLiteral("关键字排名2008-5-6.csv")});
   const std::optional<CsvFile> file =

@@ -101,6 +101,7 @@ TEST_F(RankQueryPageTest, StartChecksItsInputsInOrder) {
   runCommand([&] { page->sBitBtn1Click(); });
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("“”不是有效的整数"));
   EXPECT_EQ(settingsRows(), 0);
 }
 
@@ -281,23 +282,30 @@ TEST_F(RankQueryPageTest, StatusTextsFitTheirLabelsWhole) {
       {baiduCaption, {"百度查询状态："}},
       {googleCaption, {"谷歌查询状态："}},
       {page->sLabel8,
-       {"百度关键字查询完毕！", "百度关键字查询完毕，未查询到结果！", "正在查询第 100 页"}},
+       {"百度关键字查询完毕！", "百度关键字查询完毕，未查询到结果！", "正在查询第 100 页",
+        "百度关键字查询未完成：第1页无法打开！", "百度关键字查询未完成：第100页无法打开！"}},
       {page->sLabel10,
-       {"谷歌关键字查询完毕！", "谷歌关键字查询完毕，未查询到结果！", "正在查询第 100 页"}},
+       {"谷歌关键字查询完毕！", "谷歌关键字查询完毕，未查询到结果！", "正在查询第 100 页",
+        "谷歌关键字查询未完成：第1页无法打开！", "谷歌关键字查询未完成：第100页无法打开！"}},
   };
   for (const auto& l : labels) {
     for (const QString& text : l.texts) {
       SCOPED_TRACE(text.toStdString());
       l.label->setText(text);
       EXPECT_LE(l.label->sizeHint().width(), l.label->contentsRect().width());
+      EXPECT_LE(l.label->fontMetrics().height(), l.label->contentsRect().height());
     }
   }
-  // Left to right on one line, none over the next, all inside the page.
+  // Each caption before its status on one line, Baidu's line above Google's, none over another,
+  // all inside the page and below the lists.
   EXPECT_LE(baiduCaption->geometry().right(), page->sLabel8->geometry().left());
-  EXPECT_LT(page->sLabel8->geometry().right(), googleCaption->geometry().left());
   EXPECT_LE(googleCaption->geometry().right(), page->sLabel10->geometry().left());
-  EXPECT_LE(page->sLabel10->geometry().right(), page->width());
-  EXPECT_EQ(page->sLabel8->y(), page->sLabel10->y());
+  EXPECT_EQ(baiduCaption->y(), page->sLabel8->y());
+  EXPECT_EQ(googleCaption->y(), page->sLabel10->y());
+  EXPECT_LE(page->sLabel8->geometry().bottom(), googleCaption->geometry().top());
+  EXPECT_LT(page->ListView2->geometry().bottom(), page->sLabel8->geometry().top());
+  for (const QLabel* label : {page->sLabel8, page->sLabel10})
+    EXPECT_LE(label->geometry().bottom(), page->height());
 }
 
 TEST_F(RankQueryPageTest, SaveWritesEveryRowWithTheClocksTimeInOneGo) {

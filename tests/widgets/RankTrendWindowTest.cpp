@@ -78,6 +78,7 @@ TEST_F(RankTrendWindowTest, SelectedRowsKeywordDrawnForBothEnginesWithGapsAlongT
   QValueAxis* axis = window->positionAxis();
   ASSERT_NE(axis, nullptr);
   EXPECT_TRUE(axis->isReverse());
+  EXPECT_EQ(axis->min(), 1.0);  // rank 1 is the first there is
   for (const char* engine : {"百度", "谷歌"}) {
     SCOPED_TRACE(engine);
     const QScatterSeries* gaps = window->lineOf(QString::fromUtf8(engine)).gaps;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -222,7 +223,8 @@ TEST_F(RelatedKeywordsPageTest, RelatedKeywordsThenTheIndexOfADoubleClickedRow) 
   const QList<RecordedRequest> indexPosts = requestsTo(QStringLiteral("/zhishu"));
   ASSERT_EQ(indexPosts.size(), 1);
   EXPECT_EQ(indexPosts.first().method, QByteArray("POST"));
-  EXPECT_EQ(indexPosts.first().target, QByteArray("http://index.baidu.com/zhishu?kw=seo%09"));
+  // The keyword of the row goes out without the cell separator it was cut with.
+  EXPECT_EQ(indexPosts.first().target, QByteArray("http://index.baidu.com/zhishu?kw=seo"));
   EXPECT_EQ(indexPosts.first().body, QByteArray("pf=1"));
   EXPECT_EQ(indexPosts.first().header("Content-Type"),
             QByteArray("application/x-www-form-urlencoded"));
@@ -418,4 +420,33 @@ TEST_F(RelatedKeywordsPageTest, AFillOvertakenWhileEventsRunStopsAndLeavesTheLis
   pump(100);
   ASSERT_TRUE(newerStarted);
   EXPECT_EQ(columnOf(*page->ListView1, 0), QStringList({"1", "2", "3"}));
+}
+
+TEST_F(RelatedKeywordsPageTest, AnIndexAnswerWithoutRowsSaysSo) {
+  fixtureWeb().addPage(AttentionIndexAddress(), AttentionIndexAnswer(QStringLiteral("seo"), {}));
+  open();
+  new QTreeWidgetItem(page->bsSkinListView2, {"2008-04-30", "90"});
+  page->Ekey->setText(QStringLiteral("seo"));
+  page->sBitBtn2->click();
+  ASSERT_TRUE(waitForPane(page->WebBrowser3));
+  EXPECT_EQ(page->bsSkinListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("没有查询到关键字“seo”的指数数据。")});
+  EXPECT_EQ(messages->shown.back().caption, QStringLiteral("提示"));
+}
+
+TEST_F(RelatedKeywordsPageTest, AScratchFileThatCannotBeWrittenLeavesTheListAsItWas) {
+  open();
+  new QTreeWidgetItem(page->ListView1, {"1", "kept", "9", "双击显示指数"});
+  // A folder in the scratch file's place: the good answer cannot be written.
+  QFile::remove(TFrame_BDzhishu::RelatedKeywordsFile());
+  ASSERT_TRUE(QDir().mkpath(TFrame_BDzhishu::RelatedKeywordsFile()));
+  page->Ekey->setText(QStringLiteral("关键字"));
+  page->sBitBtn1->click();
+  pump(300);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown.back().kind, ShownMessage::Error);
+  EXPECT_EQ(rowsOf(*page->ListView1), QStringList{"1|kept|9|双击显示指数"});
+  EXPECT_TRUE(page->sPanel1->isHidden());
+  EXPECT_EQ(completions[page->WebBrowser2], 0);
+  QDir(TFrame_BDzhishu::RelatedKeywordsFile()).removeRecursively();
 }

@@ -186,7 +186,7 @@ TEST_F(SiteManagerTest, AfterARestoreTheManagerAndThePickersShowTheRestoredSites
   FileDialogScript dialogs;
   dialogs->nextName = backup;
   DatabaseRestore();
-  ASSERT_EQ(messages->lastText(), QStringLiteral("提示：数据恢复成功,建议您重起程序"));
+  ASSERT_TRUE(messages->lastText().startsWith(QStringLiteral("提示：数据恢复成功,建议您重起程序")));
 
   QStringList listed;
   for (int i = 0; i < dialog.ListView1->count(); ++i) listed << dialog.ListView1->item(i)->text();

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/Automation.h"
 #include "data/DatabaseBackup.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
@@ -147,4 +148,33 @@ TEST(WidgetSeams, ButtonsAndFileDialogSpeakChineseAndBackupsAreFoundWhateverThei
       },
       [&](QFileDialog& dialog) { listed = listedFiles(dialog, 4); });
   EXPECT_EQ(listed, (QStringList{"2008-5-1.Bck", "a.bck", "b.Bck", "c.BCK"}));
+}
+
+// Only TANDOR_AUTOMATION=1 turns automation on; set to anything else, or empty, message boxes
+// stay message boxes.
+TEST(WidgetSeams, OnlyAutomationSetToOneTakesTheMessageBoxesAway) {
+  const bool wasSet = qEnvironmentVariableIsSet("TANDOR_AUTOMATION");
+  const QByteArray was = qgetenv("TANDOR_AUTOMATION");
+  const struct {
+    const char* value;  // null: not set
+    bool on;
+  } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"yes", false}, {"1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(not set)");
+    if (c.value) {
+      qputenv("TANDOR_AUTOMATION", c.value);
+    } else {
+      qunsetenv("TANDOR_AUTOMATION");
+    }
+    EXPECT_EQ(automationEnabled(), c.on);
+    MessageScript messages;
+    ScriptedMessages* scripted = &*messages;
+    installAutomationSeams();
+    EXPECT_EQ(&MessageService::instance() == scripted, !c.on);
+  }
+  if (wasSet) {
+    qputenv("TANDOR_AUTOMATION", was);
+  } else {
+    qunsetenv("TANDOR_AUTOMATION");
+  }
 }

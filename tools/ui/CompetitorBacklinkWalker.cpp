@@ -87,9 +87,13 @@ void TForm_DuiShouFenxi::WebBrowser1DocumentComplete() {
   if (!targetsAlive()) return;
   if (RecognisePane(PageKind::BacklinkList, *WebBrowser1) != PageVerdict::Answer) {
     // A result page that could not be opened, or that is not a result page (an error page, an
-    // empty body), is not the last page: the walk ends here with what it collected, and the
-    // panel keeps saying that it ended early.
-    if (buildList(BacklinkStoppedText(ResultOffset, CollectionList->count()))) endWalk();
+    // empty body), is not the last page: the walk ends here with what it collected. The panel
+    // goes, so that it covers none of the list, and a message says that the walk ended early.
+    const QString stopped = BacklinkStoppedText(ResultOffset, CollectionList->count());
+    if (!buildList(stopped)) return;
+    StatusPanel->hide();
+    endWalk();
+    MessageService::instance().information(stopped, QStringLiteral("提示"));
     return;
   }
   const std::string page = CleanBacklinkPage(WebBrowser1->ReadDocumentMarkup());

@@ -10,6 +10,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageService.h"
 #include "platform/PagePane.h"
+#include "platform/ui/ReportList.h"
 #include "tools/ui/CompetitorBacklinkWalker.h"
 
 namespace tandor {
@@ -80,19 +81,10 @@ TFrame_duishoufenxi::TFrame_duishoufenxi(QWidget* owner) : ToolPage(owner) {
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setGeometry(12, 204, 571, 300);
-  ListView1->setColumnCount(3);
-  ListView1->setHeaderLabels(
-      {QStringLiteral("序号"), QStringLiteral("网站名称"), QStringLiteral("网站域名")});
+  configureReportList(*ListView1, {{QStringLiteral("序号"), 40},
+                                   {QStringLiteral("网站名称"), 375},
+                                   {QStringLiteral("网站域名"), 140}});
   ListView1->header()->setStretchLastSection(false);
-  ListView1->setColumnWidth(0, 40);
-  ListView1->setColumnWidth(1, 375);
-  ListView1->setColumnWidth(2, 140);
-  ListView1->setRootIsDecorated(false);
-  ListView1->setUniformRowHeights(true);
-  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -101,6 +93,9 @@ TFrame_duishoufenxi::TFrame_duishoufenxi(QWidget* owner) : ToolPage(owner) {
   sPanel1->setObjectName(QStringLiteral("sPanel1"));
   sPanel1->setGeometry(120, 320, 355, 40);
   sPanel1->setAlignment(Qt::AlignCenter);
+  // A caption longer than the panel wraps rather than losing both its ends.
+  sPanel1->setWordWrap(true);
+  sPanel1->setTextFormat(Qt::PlainText);
   sPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   sPanel1->setAutoFillBackground(true);
   sPanel1->hide();

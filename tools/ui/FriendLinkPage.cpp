@@ -60,6 +60,8 @@ TFrame_YoulianJianCe::TFrame_YoulianJianCe(QWidget* owner) : ToolPage(owner) {
   sPanel1->setObjectName(QStringLiteral("sPanel1"));
   sPanel1->setGeometry(120, 240, 355, 40);
   sPanel1->setAlignment(Qt::AlignCenter);
+  // Its caption names a partner host cut from the service's page: outside text, shown as text.
+  sPanel1->setTextFormat(Qt::PlainText);
   sPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   sPanel1->setAutoFillBackground(true);
   sPanel1->hide();

@@ -69,7 +69,7 @@ void TFrm_YOUCHA::FormShow() {
 
   // No pause before the home page: every pane's reads are complete when it reports, so a wait
   // here would only hold up the partners that follow.
-  fetchPageRank();
+  if (!fetchPageRank()) return putBack();
   QCoreApplication::processEvents();
   if (!targetsAlive()) return putBack();
 
@@ -78,11 +78,16 @@ void TFrm_YOUCHA::FormShow() {
   putBack();
 }
 
-void TFrm_YOUCHA::fetchPageRank() {
+bool TFrm_YOUCHA::fetchPageRank() {
+  // The fetch waits on an event loop in which the check may be stopped and released: nothing of
+  // it is touched unless it is still there.
+  QPointer<TFrm_YOUCHA> self(this);
   const FetchedPage page = FetchPage(PartnerPageRankRequest(partner_));
+  if (!self) return false;
   pageRankVerdict_ = RecogniseFetched(PageKind::PartnerPageRank, page);
   PageRank =
       pageRankVerdict_ == PageVerdict::Answer ? fromGbk(PartnerPageRank(page.text)) : QString();
+  return true;
 }
 
 QString TFrm_YOUCHA::pageRankShown() const {
@@ -136,8 +141,7 @@ void TFrm_YOUCHA::writeRowWhenReady() {
   QCoreApplication::processEvents();
   if (!self || !targetsAlive()) return;
   if (PageRank.isEmpty()) {
-    fetchPageRank();
-    if (!self || !targetsAlive()) return;
+    if (!fetchPageRank() || !targetsAlive()) return;
   }
   new QTreeWidgetItem(ListView1, {QString::number(Ordinal), PartnerAddress, BaiduCount, Snapshot,
                                   pageRankShown(), LinkVerdict});

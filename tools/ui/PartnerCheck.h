@@ -64,7 +64,8 @@ class TFrm_YOUCHA : public QObject {
   // reported, then ends the check.
   void writeRowWhenReady();
   bool targetsAlive() const;
-  void fetchPageRank();
+  // Reads the partner's PageRank; false when the check was released during the fetch.
+  bool fetchPageRank();
   QString pageRankShown() const;
   // Ends the check after its row: panes stopped, window released (deferred while Show runs).
   void endCheck();

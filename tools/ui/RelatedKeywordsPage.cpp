@@ -146,7 +146,10 @@ QColor TFrame_BDzhishu::ListView1CustomDrawSubItem(int column) {
 bool TFrame_BDzhishu::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    runCommand([this] { ListView1DblClick(); });
+    // The query blocks while it waits for the service: it runs once the event has been
+    // delivered, not inside it, so that nothing waits inside the list's own event handling.
+    QMetaObject::invokeMethod(
+        this, [this] { runCommand([this] { ListView1DblClick(); }); }, Qt::QueuedConnection);
   }
   return ToolPage::eventFilter(watched, event);
 }
@@ -177,15 +180,16 @@ void TFrame_BDzhishu::sBitBtn1Click() {
     tellFailure(kRelatedQuery, response.error);
     return;
   }
-  ListView1->clear();
   const std::string markup = RewriteRelatedKeywords(bytesOf(response.body));
   if (!pumpMessages()) return;
   try {
     writeScratch(RelatedKeywordsFile(), markup);
   } catch (...) {
+    // The list keeps the rows of the last query whose file could be written.
     sPanel1->hide();
     throw;
   }
+  ListView1->clear();
   if (!pumpMessages()) return;
   loadFile(WebBrowser2, RelatedKeywordsFile());
   if (!pumpMessages()) return;
@@ -227,7 +231,7 @@ void TFrame_BDzhishu::ListView1DblClick() {
   for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = ListView1->topLevelItem(i);
     if (row->isSelected()) {
-      queryAttentionIndex(row->text(1));
+      queryAttentionIndex(KeywordOfRelatedRow(row->text(1)));
       return;
     }
   }
@@ -243,6 +247,7 @@ void TFrame_BDzhishu::queryAttentionIndex(const QString& keyword) {
     return;
   }
   writeScratch(AttentionIndexFile(), RewriteKeywordIndex(bytesOf(response.body)));
+  indexKeyword_ = keyword;
   loadFile(WebBrowser3, AttentionIndexFile());
 }
 
@@ -252,8 +257,14 @@ void TFrame_BDzhishu::WebBrowser3DocumentComplete() {
     return;
   }
   bsSkinListView2->clear();
-  for (const AttentionIndexRow& row : ExtractAttentionIndex(WebBrowser3->ReadDocumentText()))
+  const std::vector<AttentionIndexRow> rows =
+      ExtractAttentionIndex(WebBrowser3->ReadDocumentText());
+  for (const AttentionIndexRow& row : rows)
     new QTreeWidgetItem(bsSkinListView2, {fromGbk(row.date), fromGbk(row.value)});
+  // An empty list alone would look like a query still under way or one that went wrong.
+  if (rows.empty())
+    MessageService::instance().information(
+        QStringLiteral("没有查询到关键字“%1”的指数数据。").arg(indexKeyword_), kCaption);
 }
 
 void TFrame_BDzhishu::ListView1ColumnClick(int column) {

@@ -54,6 +54,7 @@ class TFrame_BDzhishu : public ToolPage {
   // file stays whole.
   static void writeScratch(const QString& path, const std::string& markup);
 
+  QString indexKeyword_;     // the keyword of the index query whose file was loaded last
   quint64 relatedFill_ = 0;  // counts fills of ListView1, so an overtaken fill stops
 };
 
