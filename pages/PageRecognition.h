@@ -35,7 +35,8 @@ enum class PageKind {
   RecentIndexing,    // the recent-indexing lookup
   KeywordDensity,    // the keyword-density lookup
   SpiderView,        // the spider-simulation lookup
-  KeywordIndex,      // the keyword-index service's answers (related keywords, index by day)
+  RelatedKeywords,   // the keyword-index service's answer of related keywords
+  AttentionIndex,    // the keyword-index service's answer of the index by day
 };
 
 // The read of a pane in which a kind's markers stand, the one its reader reads.

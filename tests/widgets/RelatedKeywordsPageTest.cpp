@@ -264,6 +264,11 @@ TEST_F(RelatedKeywordsPageTest, FailedPostTellsWhichQueryAndWhyAndChangesNothing
       {"error status", {"<html>busy</html>", "text/html", 503, 0, false}, "服务器返回错误状态 503"},
       {"connection closed", {"", "text/html", 200, 0, false, true}, "无法连接服务器"},
       {"no answer", {"", "text/html", 200, 0, true}, "服务器在 0.5 秒内没有应答"},
+      // Answers that are not the service's page are no list either.
+      {"error page",
+       {"<html><body>服务器错误</body></html>", "text/html", 200, 0, false},
+       "返回的不是查询结果页"},
+      {"empty body", {" ", "text/html", 200, 0, false}, "返回的不是查询结果页"},
   };
   open();
   page->Ekey->setText(QStringLiteral("关键字"));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "pages/PageRecognition.h"
 #include "platform/AppPaths.h"
 #include "platform/Gbk.h"
 #include "platform/HttpRequest.h"
@@ -33,6 +34,12 @@ void tellFailure(const QString& query, const QString& reason) {
 
 std::string bytesOf(const QByteArray& body) {
   return std::string(body.constData(), static_cast<size_t>(body.size()));
+}
+
+// Why an answer of the keyword-index service is not the page asked for, or empty when it is.
+QString noAnswerText(PageKind kind, const HttpResponse& response) {
+  const std::string body = bytesOf(response.body);
+  return VerdictText(kind, RecognisePage(kind, body, body, QString()));
 }
 
 // Stops a list from being drawn for as long as it lives, and draws the list again at the end if
@@ -180,6 +187,14 @@ void TFrame_BDzhishu::sBitBtn1Click() {
     tellFailure(kRelatedQuery, response.error);
     return;
   }
+  // An answer that is not the service's page (an error page, an empty body) is no list: the
+  // list keeps its rows and the user hears what came back.
+  if (const QString noAnswer = noAnswerText(PageKind::RelatedKeywords, response);
+      !noAnswer.isEmpty()) {
+    sPanel1->hide();
+    tellFailure(kRelatedQuery, noAnswer);
+    return;
+  }
   const std::string markup = RewriteRelatedKeywords(bytesOf(response.body));
   if (!pumpMessages()) return;
   try {
@@ -244,6 +259,11 @@ void TFrame_BDzhishu::queryAttentionIndex(const QString& keyword) {
   if (!self) return;
   if (!response.ok()) {
     tellFailure(kIndexQuery, response.error);
+    return;
+  }
+  if (const QString noAnswer = noAnswerText(PageKind::AttentionIndex, response);
+      !noAnswer.isEmpty()) {
+    tellFailure(kIndexQuery, noAnswer);
     return;
   }
   writeScratch(AttentionIndexFile(), RewriteKeywordIndex(bytesOf(response.body)));
