@@ -307,14 +307,16 @@ void TFramezonghechaxun::sBitBtn1Click() {
 void TFramezonghechaxun::shouluchaxun() {
   const QString site = CWeb->currentText();
   const std::string siteGbk = toGbk(site);
+  // The fields wait first, so that a measure that ends at once (an engine not asked again) keeps
+  // what it says.
+  for (QLineEdit* count : {sEdit6, sEdit7, sEdit8, sEdit9, sEdit10, sEdit11})
+    count->setText(QStringLiteral("数据查询中."));
   navigate(WebBrowser5, BaiduSiteCountRequest(siteGbk), site);
   navigate(WebBrowser6, GoogleSiteCountRequest(siteGbk), site);
   navigate(WebBrowser7, YahooPageCountRequest(siteGbk), site);
   navigate(WebBrowser8, BaiduDomainCountRequest(siteGbk), site);
   navigate(WebBrowser9, GoogleLinkCountRequest(siteGbk), site);
   navigate(WebBrowser10, YahooLinkCountRequest(siteGbk), site);
-  for (QLineEdit* count : {sEdit6, sEdit7, sEdit8, sEdit9, sEdit10, sEdit11})
-    count->setText(QStringLiteral("数据查询中."));
 }
 
 void TFramezonghechaxun::shujuduibi() {

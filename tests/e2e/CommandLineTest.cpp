@@ -696,3 +696,28 @@ TEST_F(CommandLineTest, StandardErrorCarriesOnlyTheProgramsOwnLines) {
   EXPECT_TRUE(verbose.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << verbose.err.toStdString();
   for (const QString& line : lines) EXPECT_TRUE(verbose.err.contains(line));
 }
+
+// After Baidu's verification page for one site, an overview of every site asks Baidu nothing
+// more: the other sites' Baidu measures say so without a request.
+TEST_F(CommandLineTest, OverviewOfEverySiteAsksAnEngineThatAskedForVerificationNothingMore) {
+  install.exec("delete from Web_Info");
+  install.exec(
+      "insert into Web_Info (Web_Name, Web_Url) values ('a', 'www.verify-a.com'), "
+      "('b', 'www.verify-b.com')");
+  ServeOverviewPages(fixtureWeb(), QStringLiteral("www.verify-a.com"));
+  ServeOverviewPages(fixtureWeb(), QStringLiteral("www.verify-b.com"));
+  const OverviewAddresses first = OverviewAddressesOf(QStringLiteral("www.verify-a.com"));
+  fixtureWeb().addPage(first.baiduPages, baiduVerificationPage("site:www.verify-a.com"));
+  fixtureWeb().clearRequests();
+  const CommandRun result = run({"overview", "--all"});
+  EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+  ASSERT_EQ(result.out.size(), 3);
+  const QStringList second = result.out[2].split('\t');
+  EXPECT_EQ(second.value(2), QStringLiteral("百度要求安全验证"));  // the snapshot
+  EXPECT_EQ(second.value(4), QStringLiteral("百度要求安全验证"));  // indexed pages
+  EXPECT_EQ(second.value(5), QStringLiteral("1,230篇"));           // Google still asked
+  const OverviewAddresses next = OverviewAddressesOf(QStringLiteral("www.verify-b.com"));
+  for (const QString& address : {next.snapshot, next.baiduPages, next.baiduLinks})
+    EXPECT_TRUE(fixtureWeb().requestsTo(FixtureWeb::keyOf(address)).isEmpty())
+        << address.toStdString();
+}
