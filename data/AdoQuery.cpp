@@ -787,7 +787,7 @@ void AdoQuery::SortByFieldText() {
   const AdoField* field = FindField(sort_.field);
   if (!field) return;
   {
-    ControlsDisabled quiet(*this);
+    ::tandor::ControlsDisabled quiet(*this);
     FetchAll();
   }
   // Each row's text once; equal texts keep the order of saving.

@@ -329,6 +329,7 @@ TEST_F(DataSets, SortedSetsOrderTheirRowsKeepThemEditableAndRenumberThem) {
                {QStringLiteral("www.abc.com")});
   EXPECT_TRUE(baidu.Sort().none());
   baidu.SortBy({QStringLiteral("SDate"), {}, true});
+  baidu.Open();
   EXPECT_EQ(Texts(baidu, "SDate"), (QStringList{"2008-5-4 10:00:00", "2008-5-1 10:00:00"}));
   baidu.Reopen(QStringLiteral("select * from Key_BDResults"));
   EXPECT_TRUE(baidu.Sort().none());

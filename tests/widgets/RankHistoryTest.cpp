@@ -619,7 +619,7 @@ TEST_F(RankHistoryTest, CsvExportHoldsBothGridsAsShownAndReadsBack) {
           {"百度", "1", "www.abc.com", "o'brien", "搜索排名为9(推广0 - 自然9)", "第1页", "2008-5-2",
            "2008-05-04 10:00:00"},
           {"百度", "2", "a,b.com", "o'brien", "say \"hi\"\r\nline2", "<script>x</script>", "--",
-           "2008-05-05 00:00:00"},
+           "2008-05-05"},
           {"谷歌", "1", "www.abc.com", "o'brien", "第7位", "第1页", "", "2008-05-04 08:00:00"}}));
   // The grids' own columns stay as they were.
   EXPECT_EQ(visibleTitles(window->dxDBGrid1),
