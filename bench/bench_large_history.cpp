@@ -7,11 +7,13 @@
 // - that process's peak memory (PSS of its process tree), the largest of the runs; target: at
 //   most 1.3.
 // Printed beside for reading, each in a process of its own: the HTML report and the CSV file of
-// every row, which read every row by their nature.
+// every row, which read every row by their nature, and the Baidu grid sorted by rank ("sort"),
+// which orders and reads every row, beside SQLite alone running the same ordered select.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHeaderView>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +27,7 @@
 #include "platform/AppPaths.h"
 #include "ranking/RankHistoryReport.h"
 #include "ranking/RankStore.h"
+#include "ranking/RankTrend.h"
 #include "ranking/ui/RankHistory.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/ScriptedMessages.h"
@@ -149,6 +152,26 @@ int ExportsChild(const QString& folder) {
   timer.restart();
   window.sSpeedButton2Click();
   std::printf("csv %.3f\n", timer.nsecsElapsed() / 1e6);
+  // A click on the rank title: the database orders every row by its natural position, and the
+  // set reads them all. Beside it, the same ordered select run and read by SQLite alone.
+  timer.restart();
+  emit window.dxDBGrid1->horizontalHeader()->sectionClicked(
+      DM().DataSource1.fieldColumn(QStringLiteral("BaiduResults")));
+  QCoreApplication::processEvents();
+  std::printf("sort %.3f\n", timer.nsecsElapsed() / 1e6);
+  timer.restart();
+  {
+    QSqlQuery plain(DM().ADOC.Database());
+    plain.setForwardOnly(true);
+    const SortOrder order = RankSortOrder(QStringLiteral("BaiduResults"), false);
+    if (!plain.exec(QStringLiteral("SELECT rowid, * FROM Key_BDResults ORDER BY %1, rowid")
+                        .arg(order.expression)))
+      return 1;
+    qint64 read = 0;
+    while (plain.next()) read += plain.value(0).toLongLong() > 0 ? 1 : 0;
+    if (read == 0) return 1;
+  }
+  std::printf("sqlite %.3f\n", timer.nsecsElapsed() / 1e6);
   bench::reportElapsed(0);
   owned.reset();
   DestroyDM();
@@ -200,7 +223,7 @@ int main(int argc, char** argv) {
     const bench::ChildRun exportsSmall = bench::runSelfOrExit({QStringLiteral("--exports"), small});
     const bench::ChildRun exportsLarge = bench::runSelfOrExit({QStringLiteral("--exports"), large});
     std::printf("  beside, every row by its nature:\n");
-    for (const char* figure : {"report", "csv"}) {
+    for (const char* figure : {"report", "csv", "sort", "sqlite"}) {
       std::printf(
           "    %-6s of all rows: %10.1f ms (%d rows)  %10.1f ms (%d rows)\n", figure,
           bench::reportedFigure(exportsLarge.output, QString::fromLatin1(figure)), kLargeRows,

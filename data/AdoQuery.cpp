@@ -187,6 +187,15 @@ void AdoQuery::SetSQL(const QString& sql, const QVariantList& params) {
   Close();
   sql_ = sql;
   params_ = params;
+  sort_ = SortOrder{};
+}
+
+void AdoQuery::SortBy(const SortOrder& order) {
+  if (Active()) CheckBrowseMode();
+  sort_ = order;
+  if (!Active()) return;
+  Close();
+  Open();
 }
 
 QSqlDatabase AdoQuery::Database() const {
@@ -212,18 +221,28 @@ void AdoQuery::Open() {
   QString table = sql::EditableTable(statement.text);
   auto query = std::make_unique<QSqlQuery>(db);
   query->setForwardOnly(true);
+  // A select with an order of its own keeps it; otherwise a sort in SQL orders the rows, ties
+  // in the order of saving.
+  const bool ordered = sql::Ordered(statement.text);
+  const bool sortInSql = !ordered && !sort_.expression.isEmpty();
   bool withRowId = false;
   bool paged = false;
   if (!table.isEmpty()) {
     if (const std::optional<QString> text = sql::WithRowId(statement.text)) {
-      paged = !sql::Ordered(statement.text);
-      withRowId = query->prepare(paged ? sql::PageOf(*text) : *text);
+      paged = !ordered && sort_.none();
+      const QString sorted =
+          sortInSql ? sql::SortedBy(*text, sort_.expression, sort_.descending, sql::RowIdColumn())
+                    : *text;
+      withRowId = query->prepare(paged ? sql::PageOf(*text) : sorted);
     }
   }
   if (!withRowId) {
     table.clear();
     paged = false;
-    if (!query->prepare(statement.text)) Fail(*query);
+    const QString text =
+        sortInSql ? sql::SortedBy(statement.text, sort_.expression, sort_.descending, QString())
+                  : statement.text;
+    if (!query->prepare(text)) Fail(*query);
   }
   paging_ = Paging{};
   try {
@@ -272,6 +291,7 @@ void AdoQuery::Open() {
   current_ = rows_.empty() ? -1 : 0;
   eof_ = bof_ = rows_.empty();
   CalculateFrom(0);
+  if (!ordered && sort_.expression.isEmpty() && !sort_.field.isEmpty()) SortByFieldText();
   Notify([](DataSetListener* listener) { listener->DataSetReset(); });
   NotifyCurrent();
 }
@@ -763,6 +783,34 @@ void AdoQuery::Calculate(Row& row, int recNo) {
   OnCalcFields(*this);
 }
 
+void AdoQuery::SortByFieldText() {
+  const AdoField* field = FindField(sort_.field);
+  if (!field) return;
+  {
+    ::tandor::ControlsDisabled quiet(*this);
+    FetchAll();
+  }
+  // Each row's text once; equal texts keep the order of saving.
+  const int f = field->Index();
+  const FieldKind kind = field->Kind();
+  std::vector<std::pair<QString, std::size_t>> keys;
+  keys.reserve(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    keys.emplace_back(DisplayText(kind, rows_[i].values.value(f)), i);
+  const bool descending = sort_.descending;
+  std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+    const int order = a.first.compare(b.first, Qt::CaseInsensitive);
+    return descending ? order > 0 : order < 0;
+  });
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (const auto& key : keys) sorted.push_back(std::move(rows_[key.second]));
+  rows_ = std::move(sorted);
+  current_ = rows_.empty() ? -1 : 0;
+  eof_ = bof_ = rows_.empty();
+  CalculateFrom(0);
+}
+
 void AdoQuery::CalculateFrom(int first) {
   for (int i = std::max(first, 0); i < FetchedCount(); ++i) Calculate(rows_[i], i + 1);
 }
@@ -790,6 +838,13 @@ QString AdoQuery::ShownText(int row, int field) const {
   const Row* shown = ShownRow(row);
   if (!shown || field < 0 || field >= FieldCount()) return {};
   return DisplayText(fields_[field]->Kind(), shown->values.value(field));
+}
+
+const QVariant& AdoQuery::ShownStored(int row, int field) const {
+  static const QVariant none;
+  const Row* shown = ShownRow(row);
+  if (!shown || field < 0 || field >= shown->values.size()) return none;
+  return shown->values.at(field);
 }
 
 void AdoQuery::AddListener(DataSetListener* listener) { listeners_.push_back(listener); }

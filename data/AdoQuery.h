@@ -29,6 +29,17 @@ namespace tandor {
 class AdoConnection;
 class AdoQuery;
 
+// The order a set shows its rows in when its select asks for none of its own. Either the
+// database orders them by an SQL value of each row (ties in the order of saving), or, for a
+// calculated field that the database does not hold, the set orders every row by the field's text
+// once all are read.
+struct SortOrder {
+  QString expression;  // an SQL value in the shapes the data layer translates
+  QString field;       // a calculated field
+  bool descending = false;
+  bool none() const { return expression.isEmpty() && field.isEmpty(); }
+};
+
 // A field of a fixed field list: defined whatever the SQL returns.
 struct FieldDef {
   QString name;
@@ -113,6 +124,11 @@ class AdoQuery {
   void Requery();  // closes and opens again with the same SQL
   // Closes, sets the SQL with its values and opens: how a set is given a new query.
   void Reopen(const QString& sql, const QVariantList& params = {});
+  // Shows the rows in this order, read again at once when the set is open. The order stays with
+  // the set through Requery and goes with a new SQL text. A sorted set reads all its rows when
+  // it opens: a sort needs them all.
+  void SortBy(const SortOrder& order);
+  const SortOrder& Sort() const { return sort_; }
   // Opens the set on none of the table's rows, ready to append: appends read no stored row.
   void OpenForAppend(const QString& table);
   int ExecSQL();  // runs the statement without keeping rows; gives the rows it changed
@@ -159,8 +175,9 @@ class AdoQuery {
   // For bound views: rows as shown (a row being appended last), read without moving.
   int ShownRowCount() const;
   int CurrentShownRow() const;
-  QVariant ShownValue(int row, int field) const;  // as AdoField::Value
-  QString ShownText(int row, int field) const;    // as AdoField::AsString
+  QVariant ShownValue(int row, int field) const;          // as AdoField::Value
+  QString ShownText(int row, int field) const;            // as AdoField::AsString
+  const QVariant& ShownStored(int row, int field) const;  // as AdoField::Stored
   void AddListener(DataSetListener* listener);
   void RemoveListener(DataSetListener* listener);
 
@@ -202,6 +219,7 @@ class AdoQuery {
   const Row* ShownRow(int row) const;
   void Reset();
   void Calculate(Row& row, int recNo);
+  void SortByFieldText();
   void CalculateFrom(int first);
   void MoveTo(int row);
   template <typename Event>
@@ -212,6 +230,7 @@ class AdoQuery {
   AdoConnection* connection_ = nullptr;
   QString sql_;
   QVariantList params_;
+  SortOrder sort_;
   std::vector<FieldDef> fixedFields_;
   std::vector<std::unique_ptr<AdoField>> fields_;
   QHash<QString, int> fieldIndex_;            // lower-case name -> field

@@ -218,6 +218,19 @@ QVariant TypedValue(FieldKind kind, const QVariant& stored) {
   return stored;
 }
 
+QString FileText(FieldKind kind, const QVariant& stored) {
+  if (kind != FieldKind::DateTime || IsNullValue(stored)) return DisplayText(kind, stored);
+  const QString text = stored.toString();
+  if (const auto parts = ParseStoredForm(text)) {
+    const bool midnight = parts->hour == 0 && parts->minute == 0 && parts->second == 0;
+    return midnight ? text.left(10) : text;
+  }
+  const auto parsed = ParseDateTimeText(text);
+  if (!parsed) return text;
+  return parsed->time() == QTime(0, 0) ? parsed->date().toString(QStringLiteral("yyyy-MM-dd"))
+                                       : StoredDateTimeText(*parsed);
+}
+
 QString DisplayText(FieldKind kind, const QVariant& stored) {
   if (IsNullValue(stored)) return {};
   switch (kind) {

@@ -28,6 +28,10 @@ QVariant StoredValue(FieldKind kind, const QVariant& value);
 QVariant TypedValue(FieldKind kind, const QVariant& stored);
 // A stored value as text: empty for null, date-times in the display form, yes/no as True/False.
 QString DisplayText(FieldKind kind, const QVariant& stored);
+// A stored value as files for other programs carry it: date-times in ISO form, so that a
+// spreadsheet sorts and converts them ("2008-05-01 09:05:07", "2008-05-01" at midnight);
+// everything else as DisplayText.
+QString FileText(FieldKind kind, const QVariant& stored);
 bool BooleanOf(const QVariant& stored);        // throws DatabaseError for text that is no yes/no
 QDateTime DateTimeOf(const QVariant& stored);  // invalid for null; throws for text that is no date
 

@@ -193,6 +193,16 @@ bool Ordered(const QString& sql) {
   return orderBy.match(Shape(sql)).hasMatch();
 }
 
+QString SortedBy(const QString& select, const QString& expression, bool descending,
+                 const QString& tie) {
+  QString text = select.trimmed();
+  if (text.endsWith(u';')) text.chop(1);
+  const QString direction = descending ? QStringLiteral(" DESC") : QString();
+  text += QStringLiteral(" ORDER BY ") + expression + direction;
+  if (!tie.isEmpty()) text += QStringLiteral(", ") + tie + direction;
+  return text;
+}
+
 QString PageOf(const QString& withRowId) {
   QString inner = withRowId.trimmed();
   if (inner.endsWith(u';')) inner.chop(1);

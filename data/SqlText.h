@@ -30,6 +30,11 @@ inline QString RowIdColumn() { return QStringLiteral("tandor_rowid__"); }
 // Whether a select asks for an order of its own ("order by").
 bool Ordered(const QString& sql);
 
+// The select ordered by an SQL value, and then, when tie is given, by that column (both in the
+// same direction).
+QString SortedBy(const QString& select, const QString& expression, bool descending,
+                 const QString& tie);
+
 // One page of a select made by WithRowId: its rows whose identity lies after one value and up to
 // another, in the order of their identity (the order of saving), at most so many. The three
 // values are bound after the select's own, in that order.

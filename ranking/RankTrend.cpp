@@ -57,6 +57,35 @@ RankReading ReadRankText(const QString& text) {
   return {};
 }
 
+QString NaturalPositionSql(const QString& column) {
+  // Baidu's digits stand at a known distance from the text's end ("...自然5)"): one branch per
+  // count of digits, up to the six that ReadRankText reads. Google's stand between "第" and
+  // "位", blanks around them allowed.
+  QString sql = QStringLiteral("CASE");
+  for (int digits = 1; digits <= 6; ++digits) {
+    sql += QStringLiteral(
+               " WHEN %1 LIKE '搜索排名为%自然%2)' THEN CAST(substr(%1, length(%1) - %3, "
+               "%3) AS INTEGER)")
+               .arg(column, QString(digits, u'_'))
+               .arg(digits);
+  }
+  sql += QStringLiteral(
+             " WHEN %1 LIKE '第%位' THEN CAST(trim(substr(%1, 2, length(%1) - 2)) AS "
+             "INTEGER)")
+             .arg(column);
+  return sql + QStringLiteral(" END");
+}
+
+SortOrder RankSortOrder(const QString& field, bool descending) {
+  // A natural position of 0 is a paid entry. Rows without a position get one past the deepest
+  // that a walk can give, and the order is always ascending, by the position or by its negative.
+  const QString position = QStringLiteral("NULLIF(%1, 0)").arg(NaturalPositionSql(field));
+  return {QStringLiteral("COALESCE(%1%2, 10000000)")
+              .arg(descending ? QStringLiteral("-") : QString(), position),
+          {},
+          false};
+}
+
 bool RankSubject::matches(const RankRow& row) const {
   return sameText(row.site, site) && sameText(row.keyword, keyword);
 }

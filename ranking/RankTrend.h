@@ -5,11 +5,10 @@
 #include <QString>
 #include <vector>
 
+#include "data/AdoQuery.h"
 #include "data/TrendSeries.h"
 
 namespace tandor {
-
-class AdoQuery;
 
 enum class RankTextKind {
   Ranked,      // 搜索排名为7(推广2 - 自然5), 第3位
@@ -27,6 +26,15 @@ struct RankReading {
 // Reads a stored rank text: Baidu's total with its paid and natural parts (the natural one
 // counts), or Google's position.
 RankReading ReadRankText(const QString& text);
+
+// The natural position of the rank text in a column as an SQL value, null where the text has
+// none (not found, a paid entry, a page that could not be opened), so that the database orders
+// rows by it. Written with LIKE, substr, length and CAST only, which every database the data
+// layer speaks to knows.
+QString NaturalPositionSql(const QString& column);
+// Rows ordered by the natural position of their rank text: the best first, or descending the
+// worst first; rows without a position come last either way.
+SortOrder RankSortOrder(const QString& field, bool descending);
 
 struct RankRow {
   QString site;

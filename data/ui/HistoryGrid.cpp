@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <memory>
 
 #include "data/AdoConnection.h"
 #include "data/CsvText.h"
@@ -32,6 +33,59 @@ class GridColumns final : public QIdentityProxyModel {
  private:
   QHash<int, QString> titles_;
 };
+
+// The order a column's title gives when none is named for it.
+SortOrder DefaultSort(const AdoField& field, bool descending) {
+  if (field.Calculated()) {
+    // The record number follows the order of saving, which the row identity keeps.
+    if (field.FieldName().compare(QStringLiteral("RecID"), Qt::CaseInsensitive) == 0)
+      return {QStringLiteral("ID"), {}, descending};
+    return {{}, field.FieldName(), descending};
+  }
+  // Dates are stored in ISO form, which orders as the dates do.
+  return {field.FieldName(), {}, descending};
+}
+
+// A click on a title sorts the grid's result set by that column; the next click on the same
+// title reverses it. The arrow in the title shows the order as long as the set keeps it.
+void EnableSorting(QTableView* grid, DataSetModel& source, const QList<GridColumn>& columns) {
+  struct Sorted {
+    int column = -1;
+    bool descending = false;
+  };
+  auto state = std::make_shared<Sorted>();
+  QHeaderView* header = grid->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(false);
+  QObject::connect(
+      header, &QHeaderView::sectionClicked, grid, [grid, &source, columns, state](int column) {
+        AdoQuery* rows = source.DataSet();
+        if (!rows || !rows->Active() || column < 0 || column >= rows->FieldCount()) return;
+        const bool descending = state->column == column && !state->descending;
+        ColumnSort sort = nullptr;
+        for (const GridColumn& placed : columns) {
+          if (source.fieldColumn(placed.field) == column) sort = placed.sort;
+        }
+        const AdoField& field = rows->Field(column);
+        const SortOrder order =
+            sort ? sort(field.FieldName(), descending) : DefaultSort(field, descending);
+        runCommand([&] {
+          rows->SortBy(order);
+          state->column = column;
+          state->descending = descending;
+          QHeaderView* header = grid->horizontalHeader();
+          header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+          header->setSortIndicatorShown(true);
+        });
+      });
+  // A new query of the set drops its order, and with it the arrow.
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid, &source, state] {
+    const AdoQuery* rows = source.DataSet();
+    if (rows && !rows->Sort().none()) return;
+    state->column = -1;
+    grid->horizontalHeader()->setSortIndicatorShown(false);
+  });
+}
 
 }  // namespace
 
@@ -76,6 +130,7 @@ QTableView* MakeHistoryGrid(QWidget* parent, const char* name, DataSetModel& sou
   };
   arrange();
   QObject::connect(model, &QAbstractItemModel::modelReset, grid, arrange);
+  EnableSorting(grid, source, columns);
 
   QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &source,
                    [&source](const QModelIndex& current) {
@@ -99,36 +154,85 @@ QList<int> ShownColumns(const QTableView* grid) {
   return columns;
 }
 
-}  // namespace
-
-QStringList ShownTitles(const QTableView* grid) {
-  QStringList titles;
-  for (const int column : ShownColumns(grid))
-    titles.append(grid->model()->headerData(column, Qt::Horizontal).toString());
-  return titles;
+// The result set behind a grid made by MakeHistoryGrid; null for any other grid.
+AdoQuery* ResultSetOf(const QTableView* grid) {
+  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(grid->model());
+  const auto* source = proxy ? qobject_cast<const DataSetModel*>(proxy->sourceModel()) : nullptr;
+  return source ? source->DataSet() : nullptr;
 }
 
-void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWriter& csv) {
+// The columns of a file, left to right: a model column, or -1 for a field the set lacks.
+struct FileLayout {
+  QList<int> columns;
+  QStringList titles;
+};
+
+FileLayout FileLayoutOf(const QTableView* grid, const QList<FileColumn>& extra) {
+  AdoQuery* rows = ResultSetOf(grid);
+  auto fieldIndex = [rows](const QString& name) {
+    AdoField* field = rows ? rows->FindField(name) : nullptr;
+    return field ? field->Index() : -1;
+  };
+  FileLayout layout;
+  QList<FileColumn> unplaced = extra;
+  for (const int column : ShownColumns(grid)) {
+    for (auto it = unplaced.begin(); it != unplaced.end();) {
+      if (fieldIndex(it->before) == column) {
+        layout.columns.append(fieldIndex(it->field));
+        layout.titles.append(it->title);
+        it = unplaced.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    layout.columns.append(column);
+    layout.titles.append(grid->model()->headerData(column, Qt::Horizontal).toString());
+  }
+  for (const FileColumn& column : unplaced) {
+    layout.columns.append(fieldIndex(column.field));
+    layout.titles.append(column.title);
+  }
+  return layout;
+}
+
+}  // namespace
+
+QStringList ShownTitles(const QTableView* grid, const QList<FileColumn>& extra) {
+  return FileLayoutOf(grid, extra).titles;
+}
+
+void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWriter& csv,
+                    const QList<FileColumn>& extra) {
   const QAbstractItemModel* model = grid->model();
-  const QList<int> columns = ShownColumns(grid);
-  // A grid over a result set reads its texts straight from the rows, as the model would give
-  // them, without a model index and a variant per cell.
-  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
-  const auto* source = proxy ? qobject_cast<const DataSetModel*>(proxy->sourceModel()) : nullptr;
-  AdoQuery* rows = source ? source->DataSet() : nullptr;
+  const QList<int> columns = FileLayoutOf(grid, extra).columns;
+  // A grid over a result set reads its texts straight from the rows, without a model index and a
+  // variant per cell.
+  AdoQuery* rows = ResultSetOf(grid);
   // Every row of the result set, also those the grid has not scrolled to yet.
   if (rows) rows->FetchAll();
   while (!rows && model->canFetchMore(QModelIndex()))
     const_cast<QAbstractItemModel*>(model)->fetchMore(QModelIndex());
+  std::vector<FieldKind> kinds;
+  for (const int column : columns)
+    kinds.push_back(rows && column >= 0 && column < rows->FieldCount() ? rows->Field(column).Kind()
+                                                                       : FieldKind::Text);
   const int rowCount = rows ? rows->ShownRowCount() : model->rowCount();
   csv.Reserve(csv.Bytes().size() + qsizetype(rowCount) * (columns.size() + leading.size()) * 12);
   for (int row = 0; row < rowCount; ++row) {
     for (const QString& field : leading) csv.Field(field);
-    for (const int column : columns) {
-      // Computed columns (after the result set's fields) come from the model.
-      csv.Field(rows && column < rows->FieldCount() ? rows->ShownText(row, column)
-                : source                            ? source->index(row, column).data().toString()
-                                                    : model->index(row, column).data().toString());
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+      const int column = columns[i];
+      if (column < 0) {
+        csv.Field(QString());
+      } else if (!rows) {
+        csv.Field(model->index(row, column).data().toString());
+      } else if (column >= rows->FieldCount()) {
+        // Computed columns (after the result set's fields) come from the model.
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
+        csv.Field(proxy->sourceModel()->index(row, column).data().toString());
+      } else {
+        csv.Field(FileText(kinds[static_cast<std::size_t>(i)], rows->ShownStored(row, column)));
+      }
     }
     csv.EndRecord();
   }

@@ -12,26 +12,45 @@ namespace tandor {
 
 class AdoQuery;
 class DataSetModel;
+struct SortOrder;
+
+// How a click on a column's title orders the rows, best or first at the top when not descending.
+using ColumnSort = SortOrder (*)(const QString& field, bool descending);
 
 struct GridColumn {
   QString field;
   QString title;  // empty: the field keeps its place but is hidden
   int width = 130;
+  // Null: by the stored value (dates as dates, texts as text); "序号" in the order of saving;
+  // other calculated fields by their text.
+  ColumnSort sort = nullptr;
 };
 
 // A grid that selects whole rows, left to right in the order of the columns given; every other
 // field of the result set stays hidden. Its selected row is the result set's current row, in
-// both directions.
+// both directions. A click on a column's title orders the result set by that column, a second
+// click on it reverses the order; a new query of the set shows its rows in the order of saving
+// again.
 QTableView* MakeHistoryGrid(QWidget* parent, const char* name, DataSetModel& source,
                             const QList<GridColumn>& columns, int rowHeight);
 
 class CsvWriter;
 
-// The titles of the grid's visible columns, left to right.
-QStringList ShownTitles(const QTableView* grid);
+// A field that a file carries beside the grid's visible columns, placed before the visible
+// column of the field named `before` (last when that one is not shown). A grid whose result set
+// lacks the field gives it empty cells, so two grids can share one table.
+struct FileColumn {
+  QString field;
+  QString title;
+  QString before;
+};
+
+// The titles of the grid's visible columns, left to right, with the file's own columns.
+QStringList ShownTitles(const QTableView* grid, const QList<FileColumn>& extra = {});
 // Each row the grid shows as a record, top to bottom: the leading fields, then the row's texts
-// in the visible columns.
-void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWriter& csv);
+// in the visible columns and the file's own ones; date-times in ISO form, for spreadsheets.
+void WriteShownRows(const QTableView* grid, const QStringList& leading, CsvWriter& csv,
+                    const QList<FileColumn>& extra = {});
 
 // The delete menu: a disabled title, "删除此条记录" and the delete-all item with its caption.
 QMenu* MakeDeleteMenu(QWidget* parent, const QString& title, const QString& allCaption,

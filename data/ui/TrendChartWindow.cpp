@@ -258,6 +258,15 @@ DrawnLine TrendChartWindow::drawLine(const TrendLine& line, const QString& name,
   return drawn;
 }
 
+QColor TrendChartWindow::LineColour(std::size_t index) {
+  static const QColor colours[] = {QColor(0x2f, 0x5f, 0xd0), QColor(0x2e, 0xa0, 0x4a),
+                                   QColor(0x8e, 0x44, 0xad), QColor(0x1a, 0xa3, 0xb8),
+                                   QColor(0xe6, 0x7e, 0x22), QColor(0xc0, 0x39, 0x8b),
+                                   QColor(0xc0, 0x39, 0x2b), QColor(0x7f, 0x8c, 0x1d),
+                                   QColor(0x5d, 0x40, 0x37), QColor(0x60, 0x7d, 0x8b)};
+  return colours[index % std::size(colours)];
+}
+
 void TrendChartWindow::setLineVisible(const DrawnLine& line, bool visible, bool gapsInLegend) {
   line.points->setVisible(visible);
   line.lines->setVisible(visible);

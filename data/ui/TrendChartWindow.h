@@ -73,6 +73,8 @@ class TrendChartWindow : public QDialog {
   // Shows or hides a drawn line with its gaps; the legend keeps one entry per line.
   void setLineVisible(const DrawnLine& line, bool visible, bool gapsInLegend);
   QHBoxLayout* optionsRow;  // below the picker, for the window's own switches
+  // The colour of a chart's line by its place: ten that tell apart, then again from the first.
+  static QColor LineColour(std::size_t index);
   virtual QString pictureName() const = 0;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

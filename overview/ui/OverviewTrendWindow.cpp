@@ -22,14 +22,6 @@ const char* FieldOf(Measure measure) {
   }
 }
 
-QColor ColourOf(std::size_t index) {
-  static const QColor colours[] = {QColor(0x2f, 0x5f, 0xd0), QColor(0x2e, 0xa0, 0x4a),
-                                   QColor(0x8e, 0x44, 0xad), QColor(0x1a, 0xa3, 0xb8),
-                                   QColor(0xe6, 0x7e, 0x22), QColor(0xc0, 0x39, 0x8b),
-                                   QColor(0xc0, 0x39, 0x2b)};
-  return colours[index % std::size(colours)];
-}
-
 // An axis from 0 (or 1) up to a little above the largest value, in whole numbers.
 QValueAxis* NumberAxis(const QString& title, qint64 largest, bool reverse) {
   auto* axis = new QValueAxis;
@@ -109,7 +101,7 @@ void OverviewTrendWindow::drawSite(int index) {
     // Markers of unreadable values sit on the bottom line of their axis.
     const double bottom = rank ? axis->max() : axis->min();
     const QString name = TrendMeasureName(measure);
-    const DrawnLine line = drawLine(lines[i], name, name + QStringLiteral(" 无数据"), ColourOf(i),
+    const DrawnLine line = drawLine(lines[i], name, name + QStringLiteral(" 无数据"), LineColour(i),
                                     dates, axis, bottom);
     drawn_.insert(static_cast<int>(measure), line);
     setLineVisible(line, measureBox(measure)->isChecked(), false);

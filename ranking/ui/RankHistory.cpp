@@ -98,7 +98,7 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
                                {"ID", {}},
                                {"Web", "网址", 120},
                                {"KeyText", "关键字", 100},
-                               {"BaiduResults", "排名情况", rankWidth},
+                               {"BaiduResults", "排名情况", rankWidth, RankSortOrder},
                                {"BaiPage", "排名页数", 60},
                                {"SDate", "查询日期", 140},
                                {"BianHua", "变化", 50},
@@ -109,7 +109,7 @@ TFrm_KeyDuiBi::TFrm_KeyDuiBi(QWidget* parent) : QDialog(parent) {
                                {"RecID", "序号", 40},
                                {"web", "网址", 120},
                                {"KeyText", "关键字", 100},
-                               {"GoogleResults", "排名情况", rankWidth},
+                               {"GoogleResults", "排名情况", rankWidth, RankSortOrder},
                                {"GooglePage", "排名页数", 60},
                                {"SDate", "查询日期", 140},
                                {"BianHua", "变化", 50},
@@ -281,10 +281,14 @@ void TFrm_KeyDuiBi::sSpeedButton2Click() {
   if (dxDBGrid1->model()->rowCount() == 0 && dxDBGrid2->model()->rowCount() == 0) return;
   // The two grids show the same columns; one table with the engine in front of them keeps the
   // file one sheet that a spreadsheet sorts and filters as a whole.
+  // The Baidu snapshot stands where the HTML report has it, before the date; Google rows have
+  // none and leave it empty.
+  const QList<FileColumn> snapshot{
+      {QStringLiteral("BaiduDate"), QStringLiteral("百度快照"), QStringLiteral("SDate")}};
   CsvWriter csv;
-  csv.Record(QStringList{QStringLiteral("搜索引擎")} + ShownTitles(dxDBGrid1));
-  WriteShownRows(dxDBGrid1, {QStringLiteral("百度")}, csv);
-  WriteShownRows(dxDBGrid2, {QStringLiteral("谷歌")}, csv);
+  csv.Record(QStringList{QStringLiteral("搜索引擎")} + ShownTitles(dxDBGrid1, snapshot));
+  WriteShownRows(dxDBGrid1, {QStringLiteral("百度")}, csv, snapshot);
+  WriteShownRows(dxDBGrid2, {QStringLiteral("谷歌")}, csv, snapshot);
   const QString saved = SaveCsvReport(QStringLiteral("关键字排名"), csv.Bytes());
   MessageService::instance().information(CsvSavedText(saved), kCaption);
 }

@@ -294,3 +294,65 @@ TEST_F(DataSets, TableModelShowsTheRowsAndFollowsTheCurrentRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// One field of every row of a set, in the set's order.
+QStringList Texts(AdoQuery& query, const char* field) {
+  QStringList texts;
+  for (query.First(); !query.Eof(); query.Next())
+    texts << query.FieldByName(QString::fromLatin1(field)).AsString();
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(DataSets, SortedSetsOrderTheirRowsKeepThemEditableAndRenumberThem) {
+  AdoQuery& baidu = DM().ADO_Key_Results;
+  baidu.Open();
+  baidu.SortBy({QStringLiteral("KeyText"), {}, true});
+  EXPECT_EQ(Texts(baidu, "KeyText"),
+            (QStringList{"seo教程", "seo工具", "SEO", "Keyword"}));  // case ignored, as stored
+  EXPECT_EQ(RecIds(baidu), QList<qlonglong>({1, 2, 3, 4}));
+
+  // The second row shown goes from the table; the rows after it move up and renumber.
+  baidu.SetRecNo(2);
+  baidu.Delete();
+  EXPECT_EQ(StoredCount(QStringLiteral("Key_BDResults")), 3);
+  EXPECT_EQ(Texts(baidu, "KeyText"), (QStringList{"seo教程", "SEO", "Keyword"}));
+  EXPECT_EQ(RecIds(baidu), QList<qlonglong>({1, 2, 3}));
+
+  // A requery keeps the order, a filter with it too; a new query drops it.
+  baidu.Requery();
+  EXPECT_EQ(Texts(baidu, "KeyText"), (QStringList{"seo教程", "SEO", "Keyword"}));
+  baidu.SetSQL(QStringLiteral("select * from Key_BDResults where Web = ?"),
+               {QStringLiteral("www.abc.com")});
+  EXPECT_TRUE(baidu.Sort().none());
+  baidu.SortBy({QStringLiteral("SDate"), {}, true});
+  baidu.Open();
+  EXPECT_EQ(Texts(baidu, "SDate"), (QStringList{"2008-5-4 10:00:00", "2008-5-1 10:00:00"}));
+  baidu.Reopen(QStringLiteral("select * from Key_BDResults"));
+  EXPECT_TRUE(baidu.Sort().none());
+  EXPECT_EQ(Texts(baidu, "KeyText"), (QStringList{"SEO", "Keyword", "seo教程"}));
+}
+
+TEST_F(DataSets, CalculatedFieldsSortByTheirTextOnceEveryRowIsRead) {
+  AdoQuery rows(&DM().ADOC);
+  rows.DefineFields({{QStringLiteral("ID"), FieldKind::Integer, false},
+                     {QStringLiteral("KeyText"), FieldKind::Text, false},
+                     {QStringLiteral("Tail"), FieldKind::Text, true}});
+  rows.OnCalcFields = [](AdoQuery& q) {
+    q.FieldByName(QStringLiteral("Tail"))
+        .SetValue(q.FieldByName(QStringLiteral("KeyText")).AsString().right(1));
+  };
+  rows.SetSQL(QStringLiteral("select * from Key_BDResults"));
+  rows.SortBy({{}, QStringLiteral("Tail"), false});
+  rows.Open();
+  EXPECT_EQ(Texts(rows, "Tail"), (QStringList{"d", "O", "具", "程"}));
+  rows.SortBy({{}, QStringLiteral("Tail"), true});
+  EXPECT_EQ(Texts(rows, "KeyText"), (QStringList{"seo教程", "seo工具", "SEO", "Keyword"}));
+  rows.Last();
+  rows.Delete();
+  EXPECT_EQ(StoredCount(QStringLiteral("Key_BDResults")), 3);
+  EXPECT_EQ(Texts(rows, "KeyText"), (QStringList{"seo教程", "seo工具", "SEO"}));
+}

@@ -30,6 +30,27 @@ TEST(FieldValue, DateTimeDisplayText) {
   EXPECT_EQ(DisplayText(FieldKind::DateTime, QVariant()), QString());
 }
 
+TEST(FieldValue, FileTextGivesDateTimesInIsoForm) {
+  const struct {
+    const char* stored;
+    const char* written;
+  } cases[] = {
+      {"2026-12-09 09:00:00", "2026-12-09 09:00:00"},
+      {"2008-04-30 00:00:00", "2008-04-30"},
+      {"2008-5-1 9:05", "2008-05-01 09:05:00"},
+      {"2008-05-01T09:05:07", "2008-05-01 09:05:07"},
+      {"2008-4-30", "2008-04-30"},
+      {"2008-02-30 00:00:00", "2008-02-30 00:00:00"},  // no such day: the text as stored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(FileText(FieldKind::DateTime, QString::fromLatin1(c.stored)),
+              QString::fromLatin1(c.written));
+  }
+  EXPECT_EQ(FileText(FieldKind::DateTime, QVariant()), QString());
+  EXPECT_EQ(FileText(FieldKind::Text, QStringLiteral("2008-5-1")), QStringLiteral("2008-5-1"));
+}
+
 TEST(FieldValue, StoredFormReadsAsTheSameDateTime) {
   const auto parsed = ParseDateTimeText(QStringLiteral("2008-05-01 09:05:07"));
   ASSERT_TRUE(parsed);

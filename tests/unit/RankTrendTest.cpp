@@ -2,6 +2,9 @@
 // runs and gaps of one keyword of one site.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include "ranking/RankTrend.h"
 
 using namespace tandor;
@@ -66,4 +69,47 @@ TEST(RankTrend, OneSubjectsRowsInTimeOrderWithGapsBetweenRuns) {
   EXPECT_EQ(subjects,
             (std::vector<RankSubject>{
                 {"www.abc.com", "SEO"}, {"www.xyz.cn", "SEO"}, {"www.abc.com", "SEO工具"}}));
+}
+
+// The database reads the natural position as ReadRankText does, so a grid sorted by rank agrees
+// with the chart.
+TEST(RankTrend, NaturalPositionInSqlAgreesWithTheTextsReading) {
+  const char* const texts[] = {"搜索排名为7(推广2 - 自然5)",
+                               "搜索排名为102(推广2 - 自然100)",
+                               "搜索排名为2(推广2 - 自然0)",
+                               "搜索排名为1000(推广0 - 自然1000)",
+                               "您的站为百度推广站，程序拒绝检查百度推广站的排名！",
+                               "第3位",
+                               "第 12 位",
+                               "第0位",
+                               "第345位",
+                               "在1-10页中未查询到结果",
+                               "第2页无法打开",
+                               "第1页",
+                               "",
+                               "未找到",
+                               "搜索排名为7(推广2 - 自然5)x"};
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ranksql"));
+  {
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery query(db);
+    for (const char* text : texts) {
+      SCOPED_TRACE(text);
+      ASSERT_TRUE(query.prepare(
+          QStringLiteral("SELECT NULLIF(%1, 0)").arg(NaturalPositionSql(QStringLiteral("?")))));
+      const int marks = static_cast<int>(query.lastQuery().count(u'?'));
+      for (int i = 0; i < marks; ++i) query.bindValue(i, QString::fromUtf8(text));
+      ASSERT_TRUE(query.exec() && query.next());
+      const RankReading reading = ReadRankText(QString::fromUtf8(text));
+      if (reading.kind == RankTextKind::Ranked) {
+        EXPECT_EQ(query.value(0).toInt(), reading.natural);
+      } else {
+        EXPECT_TRUE(query.value(0).isNull()) << query.value(0).toString().toStdString();
+      }
+    }
+    db.close();
+  }
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("ranksql"));
 }

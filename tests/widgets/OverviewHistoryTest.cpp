@@ -325,9 +325,9 @@ TEST_F(OverviewHistoryTest, CsvExportHoldsTheRowsShownAndReadsBack) {
       (QList<QStringList>{{"序号", "网址", "PR", "网页快照", "世界排名", "百度收录", "谷歌收录",
                            "雅虎收录", "百度反链", "谷歌反链", "雅虎反链", "查询日期"},
                           {"1", "o'neil.com", "2", "3K 2008-5-1", "第99,000位", "12篇", "3篇",
-                           "4篇", "5篇", "6篇", "7篇", "2008-5-2"},
+                           "4篇", "5篇", "6篇", "7篇", "2008-05-02"},
                           {"2", "o'neil.com", "<script>x</script>", "a \"b\"\nc", "第1,000位",
-                           "1,200篇", "", "0篇", "0篇", "0篇", "0篇", "2008-5-3"}}));
+                           "1,200篇", "", "0篇", "0篇", "0篇", "0篇", "2008-05-03"}}));
 }
 
 TEST_F(OverviewHistoryTest, CsvExportThatCannotBeWrittenShowsTheErrorAndNoSuccess) {
@@ -338,4 +338,26 @@ TEST_F(OverviewHistoryTest, CsvExportThatCannotBeWrittenShowsTheErrorAndNoSucces
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
   EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("综合查询")));
+}
+
+TEST_F(OverviewHistoryTest, TitleClicksSortByDateAndTextAndShowingAgainKeepsTheOrderOfSaving) {
+  showWindow();
+  QHeaderView* header = window->dxDBGrid1->horizontalHeader();
+  auto clickTitle = [&](const char* field) {
+    emit header->sectionClicked(DM().DataSource3.fieldColumn(QString::fromLatin1(field)));
+  };
+  clickTitle("CDate");
+  clickTitle("CDate");  // the later day first, one day's rows in the reverse order of saving
+  EXPECT_EQ(column("Web"), (QStringList{"o'neil.com", "www.abc.com", "www.xyz.cn", "www.abc.com"}));
+  EXPECT_EQ(column("RecID"), (QStringList{"1", "2", "3", "4"}));
+  clickTitle("Baidukuaizhao");  // text as text
+  EXPECT_EQ(column("Baidukuaizhao"),
+            (QStringList{"12K 2008-4-30", "13K 2008-5-1", "3K 2008-5-1", "该站未被收录."}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  window->hide();
+  showWindow();
+  EXPECT_EQ(column("Web"), kAllSites);
+  EXPECT_FALSE(header->isSortIndicatorShown());
+  EXPECT_TRUE(messages->shown.empty());
 }

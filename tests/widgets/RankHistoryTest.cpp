@@ -32,7 +32,7 @@ const char* const kBaiduRows =
     "10:00:00'),"
     "('www.abc.com', 'seo工具', '未找到', '--', '--', '2008-05-02 09:05:07'),"
     "('www.xyz.cn', 'seo', '搜索排名为5(推广2 - 自然3)', '第1页', '--', '2008-05-03 23:30:00'),"
-    "('www.abc.com', 'o''brien', '搜索排名为9(推广0 - 自然9)', '第1页', '--', '2008-05-04 "
+    "('www.abc.com', 'o''brien', '搜索排名为9(推广0 - 自然9)', '第1页', '2008-5-2', '2008-05-04 "
     "10:00:00')";
 const char* const kGoogleRows =
     "INSERT INTO Key_GGResults (web, KeyText, GoogleResults, GooglePage, SDate) VALUES "
@@ -81,6 +81,10 @@ class RankHistoryTest : public ::testing::Test {
   }
   QStringList htmlFiles() const {
     return QDir(install.dir() + QStringLiteral("/Html")).entryList(QDir::Files);
+  }
+  // A click on the title of a field's column.
+  static void clickTitle(QTableView* grid, DataSetModel& source, const char* field) {
+    emit grid->horizontalHeader()->sectionClicked(source.fieldColumn(QString::fromLatin1(field)));
   }
   void filterByKeyword(const QString& keyword, bool fuzzy) {
     window->sCheckBox1->setChecked(true);
@@ -594,7 +598,7 @@ TEST_F(RankHistoryTest, CsvExportHoldsBothGridsAsShownAndReadsBack) {
   install.exec(QStringLiteral(
       "INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, BaiPage, BaiduDate, SDate) VALUES "
       "('a,b.com', 'o''brien', 'say \"hi\"' || char(13) || char(10) || 'line2', "
-      "'<script>x</script>', '--', '2008-05-05 10:00:00')"));
+      "'<script>x</script>', '--', '2008-05-05 00:00:00')"));
   Clock::setFixed(QDateTime(QDate(2008, 5, 6), QTime(9, 0)));
   filterByKeyword(QStringLiteral("o'brien"), false);
   messages->shown.clear();
@@ -611,14 +615,14 @@ TEST_F(RankHistoryTest, CsvExportHoldsBothGridsAsShownAndReadsBack) {
   EXPECT_TRUE(file->byteOrderMark);
   EXPECT_EQ(file->records, (QList<QStringList>{
                                {"搜索引擎", "序号", "网址", "关键字", "排名情况", "排名页数",
-                                "查询日期", "变化", "排名页面"},
+                                "百度快照", "查询日期", "变化", "排名页面"},
                                {"百度", "1", "www.abc.com", "o'brien", "搜索排名为9(推广0 - 自然9)",
-                                "第1页", "2008-5-4 10:00:00", "首次", ""},
+                                "第1页", "2008-5-2", "2008-05-04 10:00:00", "首次", ""},
                                // A text that is no rank has no change.
                                {"百度", "2", "a,b.com", "o'brien", "say \"hi\"\r\nline2",
-                                "<script>x</script>", "2008-5-5 10:00:00", "", ""},
-                               {"谷歌", "1", "www.abc.com", "o'brien", "第7位", "第1页",
-                                "2008-5-4 8:00:00", "首次", ""}}));
+                                "<script>x</script>", "--", "2008-05-05", "", ""},
+                               {"谷歌", "1", "www.abc.com", "o'brien", "第7位", "第1页", "",
+                                "2008-05-04 08:00:00", "首次", ""}}));
   // The grids' own columns stay as they were.
   EXPECT_EQ(visibleTitles(window->dxDBGrid1),
             (QStringList{"序号", "网址", "关键字", "排名情况", "排名页数", "查询日期", "变化",
@@ -643,4 +647,90 @@ TEST_F(RankHistoryTest, CsvExportWithOneGridEmptyKeepsTheOtherAndWithBothEmptyDo
   window->sSpeedButton2->click();
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_TRUE(htmlFiles().isEmpty());
+}
+
+TEST_F(RankHistoryTest, TitleClicksSortByDateRankTextAndSavingOrderAndAgainReverse) {
+  const struct {
+    QTableView* grid;
+    DataSetModel* source;
+    const char* field;
+    QStringList ascending;   // the keywords top to bottom after one click
+    QStringList descending;  // and after a second one
+  } cases[] = {
+      {window->dxDBGrid1,
+       &DM().DataSource1,
+       "SDate",
+       {"SEO", "seo工具", "seo", "o'brien"},
+       {"o'brien", "seo", "seo工具", "SEO"}},
+      // By the natural position, "自然3" twice in the order of saving; not found last both ways.
+      {window->dxDBGrid1,
+       &DM().DataSource1,
+       "BaiduResults",
+       {"SEO", "seo", "o'brien", "seo工具"},
+       {"o'brien", "SEO", "seo", "seo工具"}},
+      {window->dxDBGrid1,
+       &DM().DataSource1,
+       "Web",
+       {"SEO", "seo工具", "o'brien", "seo"},
+       {"seo", "o'brien", "seo工具", "SEO"}},
+      {window->dxDBGrid1,
+       &DM().DataSource1,
+       "RecID",
+       {"SEO", "seo工具", "seo", "o'brien"},
+       {"o'brien", "seo", "seo工具", "SEO"}},
+      {window->dxDBGrid2,
+       &DM().DataSource2,
+       "GoogleResults",
+       {"SEO", "seo", "o'brien"},
+       {"o'brien", "seo", "SEO"}},
+      {window->dxDBGrid2,
+       &DM().DataSource2,
+       "KeyText",
+       {"o'brien", "SEO", "seo"},
+       {"seo", "SEO", "o'brien"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    clickTitle(c.grid, *c.source, c.field);
+    EXPECT_EQ(column(c.grid, *c.source, "KeyText"), c.ascending);
+    const QHeaderView* header = c.grid->horizontalHeader();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), c.source->fieldColumn(QString::fromLatin1(c.field)));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(c.grid, *c.source, c.field);
+    EXPECT_EQ(column(c.grid, *c.source, "KeyText"), c.descending);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // 序号 follows the order shown.
+    QStringList numbers;
+    for (int i = 1; i <= c.descending.size(); ++i) numbers << QString::number(i);
+    EXPECT_EQ(column(c.grid, *c.source, "RecID"), numbers);
+  }
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(RankHistoryTest, SortedGridDeletesTheRowShownAndExportsInTheOrderShown) {
+  clickTitle(window->dxDBGrid1, DM().DataSource1, "BaiduResults");
+  clickTitle(window->dxDBGrid1, DM().DataSource1, "BaiduResults");
+  ASSERT_EQ(baiduKeys(), (QStringList{"o'brien", "SEO", "seo", "seo工具"}));
+  window->dxDBGrid1->selectRow(1);
+  messages->answers.push_back(Answer::Ok);
+  window->N3->trigger();
+  EXPECT_EQ(storedKeys("Key_BDResults"), (QStringList{"seo工具", "seo", "o'brien"}));
+  EXPECT_EQ(baiduKeys(), (QStringList{"o'brien", "seo", "seo工具"}));
+  EXPECT_EQ(column(window->dxDBGrid1, DM().DataSource1, "RecID"), (QStringList{"1", "2", "3"}));
+
+  Clock::setFixed(QDateTime(QDate(2008, 5, 6), QTime(9, 0)));
+  window->sSpeedButton2->click();
+  Clock::setFixed(std::nullopt);
+  const std::optional<CsvFile> file =
+      ReadCsv(FileBytes(install.dir() + QStringLiteral("/Html/关键字排名2008-5-6.csv")));
+  ASSERT_TRUE(file.has_value());
+  QStringList keys;
+  for (const QStringList& record : file->records.mid(1, 3)) keys << record.value(3);
+  EXPECT_EQ(keys, (QStringList{"o'brien", "seo", "seo工具"}));
+
+  // A new query shows the order of saving again, and the title's arrow goes.
+  filterByKeyword(QStringLiteral("seo"), true);
+  EXPECT_EQ(baiduKeys(), (QStringList{"seo工具", "seo"}));
+  EXPECT_FALSE(window->dxDBGrid1->horizontalHeader()->isSortIndicatorShown());
 }

@@ -142,3 +142,68 @@ TEST_F(RankTrendWindowTest, ChartSavedAsPicture) {
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].kind, ShownMessage::Error);
 }
+
+TEST_F(RankTrendWindowTest, SeveralKeywordsOfOneSiteInOneEngineEachItsOwnLineAtMostTen) {
+  // Eleven keywords of www.abc.com in Baidu beside the fixture's SEO: 第1位 to 第11位 a day.
+  QStringList rows;
+  for (int k = 1; k <= 11; ++k) {
+    rows << QStringLiteral(
+                "('www.abc.com', 'kw%1', '搜索排名为%1(推广0 - 自然%1)', '第1页', '--', "
+                "'2008-05-0%2 12:00:00')")
+                .arg(k)
+                .arg(1 + k % 2);
+  }
+  install.exec(QStringLiteral("INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, BaiPage, "
+                              "BaiduDate, SDate) VALUES ") +
+               rows.join(u','));
+  history->sBitBtn1->click();  // all rows again
+  history->dxDBGrid1->selectRow(0);
+  RankTrendWindow* window = openTrend();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->keywordList->isEnabled());
+  // The site's keywords, the picked one ticked; the other site's keyword is not offered.
+  ASSERT_EQ(window->keywordList->count(), 12);
+  EXPECT_EQ(window->keywordList->item(0)->text(), QStringLiteral("SEO"));
+  EXPECT_EQ(window->keywordList->item(0)->checkState(), Qt::Checked);
+
+  window->severalKeywords->setChecked(true);
+  EXPECT_TRUE(window->keywordList->isEnabled());
+  EXPECT_EQ(points(*window, QStringLiteral("SEO")),
+            (std::vector<std::pair<int, int>>{{1, 3}, {3, 5}, {4, 14}}));
+  EXPECT_EQ(window->lineOf(QStringLiteral("百度")).points, nullptr);
+  for (int i = 1; i < window->keywordList->count(); ++i)
+    window->keywordList->item(i)->setCheckState(Qt::Checked);
+  // Ten ticked: the eleventh and twelfth stay unticked and cannot be ticked.
+  int ticked = 0;
+  for (int i = 0; i < window->keywordList->count(); ++i) {
+    const QListWidgetItem* item = window->keywordList->item(i);
+    if (item->checkState() == Qt::Checked) {
+      ++ticked;
+    } else {
+      EXPECT_FALSE(item->flags().testFlag(Qt::ItemIsUserCheckable));
+    }
+  }
+  EXPECT_EQ(ticked, kMostTrendKeywords);
+  EXPECT_EQ(points(*window, QStringLiteral("kw2")), (std::vector<std::pair<int, int>>{{1, 2}}));
+  EXPECT_EQ(points(*window, QStringLiteral("kw9")), (std::vector<std::pair<int, int>>{{2, 9}}));
+  EXPECT_EQ(window->lineOf(QStringLiteral("kw10")).points, nullptr);
+  int lines = 0;
+  for (QAbstractSeries* series : window->chart()->series())
+    lines += qobject_cast<QLineSeries*>(series) ? 1 : 0;
+  EXPECT_EQ(lines, kMostTrendKeywords);
+  EXPECT_NE(window->lineOf(QStringLiteral("kw2")).points->color(),
+            window->lineOf(QStringLiteral("kw3")).points->color());
+
+  // Letting one go opens the others again; Google has none of these keywords but SEO.
+  window->keywordList->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_TRUE(window->keywordList->item(11)->flags().testFlag(Qt::ItemIsUserCheckable));
+  window->enginePicker->setCurrentIndex(1);
+  EXPECT_EQ(points(*window, QStringLiteral("SEO")),
+            (std::vector<std::pair<int, int>>{{1, 4}, {2, 2}}));
+  EXPECT_TRUE(points(*window, QStringLiteral("kw2")).empty());
+
+  window->severalKeywords->setChecked(false);
+  EXPECT_EQ(points(*window, QStringLiteral("百度")),
+            (std::vector<std::pair<int, int>>{{1, 3}, {3, 5}, {4, 14}}));
+  EXPECT_TRUE(messages->shown.empty());
+}
