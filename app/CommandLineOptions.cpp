@@ -8,7 +8,8 @@ namespace tandor {
 namespace {
 
 const QStringList kCommands = {QStringLiteral("rank"), QStringLiteral("overview"),
-                               QStringLiteral("sites"), QStringLiteral("settings")};
+                               QStringLiteral("sites"), QStringLiteral("settings"),
+                               QStringLiteral("copy")};
 
 // An option and the commands that take it (none listed: the program itself, without a command).
 struct OptionSpec {
@@ -42,6 +43,13 @@ const QList<OptionSpec>& optionSpecs() {
               QStringLiteral("rounds of asking again for unanswered walks at the end (default 1; 0 "
                              "to 10)")),
        {QStringLiteral("rank")}},
+      {flag({QStringLiteral("worker")},
+            QStringLiteral("share the day's walks with the other workers on a server database")),
+       {QStringLiteral("rank")}},
+      {valued(QStringLiteral("lease"), QStringLiteral("SECONDS"),
+              QStringLiteral("with --worker: a claimed walk goes back to the others when its "
+                             "worker has not renewed it for so long (default 300; 5 to 86400)")),
+       {QStringLiteral("rank")}},
       {valued(
            QStringLiteral("parallel"), QStringLiteral("N"),
            QStringLiteral("walks at once (default 4; at most one per 128 MB of memory, 4 to 64)")),
@@ -56,8 +64,9 @@ const QList<OptionSpec>& optionSpecs() {
       {valued(QStringLiteral("name"), QStringLiteral("NAME"),
               QStringLiteral("the site's name (sites add; default: its address)")),
        {QStringLiteral("sites")}},
-      {valued(QStringLiteral("database"), QStringLiteral("FILE"),
-              QStringLiteral("another database than data/data.mdb in the data folder")),
+      {valued(QStringLiteral("database"), QStringLiteral("FILE|postgresql://USER@HOST[:PORT]/NAME"),
+              QStringLiteral("another database than the data folder's (the password of a "
+                             "server comes from ~/.pgpass or PGPASSWORD)")),
        kCommands},
       {valued(QStringLiteral("format"), QStringLiteral("tsv|csv|json"),
               QStringLiteral("the output: tab-separated (default), CSV or JSON")),
@@ -91,7 +100,9 @@ const QList<CommandUsage>& commandUsages() {
        {QStringLiteral("tandor rank SITE [--keywords \"k1|k2\"] [--engines baidu,google] "
                        "[--pages N] [--retry N]"),
         QStringLiteral("tandor rank --all [--keywords ...] [--engines ...] [--pages N] "
-                       "[--retry N]")},
+                       "[--retry N]"),
+        QStringLiteral("tandor rank --all --worker [--lease SECONDS] --database "
+                       "postgresql://...")},
        QStringLiteral("Where the site ranks for its keywords; options left out come from its "
                       "stored settings.\nThe settings and the answered rows are saved as the "
                       "rank page saves them.")},
@@ -110,6 +121,12 @@ const QList<CommandUsage>& commandUsages() {
                        "[--pages N]")},
        QStringLiteral("The rank settings that the rank command would use; with options, stores "
                       "a settings row as the rank page does when a query starts.")},
+      {QStringLiteral("copy"),
+       {QStringLiteral("tandor copy FROM TO")},
+       QStringLiteral(
+           "Copies every table of one database (a file, or postgresql://USER@HOST[:PORT]/"
+           "NAME) into another, in one transaction; a file that does not exist is "
+           "made, a database that holds rows is refused.")},
   };
   return usages;
 }
@@ -170,6 +187,7 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   checkEvery("parallel", ParallelOption);
   checkEvery("pause", PauseOption);
   checkEvery("timeout", TimeoutOption);
+  checkEvery("lease", LeaseOption);
   options.all = isSet("all");
   if (isSet("keywords")) options.keywords = value("keywords");
   if (isSet("engines")) options.engines = EnginesOption(value("engines"));
@@ -179,6 +197,8 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   if (isSet("pause")) options.pauseSeconds = PauseOption(value("pause"));
   if (isSet("timeout")) options.timeoutSeconds = TimeoutOption(value("timeout"));
   if (isSet("name")) options.name = value("name");
+  options.worker = isSet("worker");
+  if (isSet("lease")) options.leaseSeconds = LeaseOption(value("lease"));
   if (isSet("database")) options.database = value("database");
   if (isSet("format")) options.format = FormatOption(value("format"));
 }
@@ -193,6 +213,12 @@ void readPositional(QStringList positional, CommandLineOptions& options) {
     if (positional.size() != 1)
       refuse(QStringLiteral("sites %1 needs one SITE").arg(options.action), command);
   }
+  if (command == QLatin1String("copy")) {
+    if (positional.size() != 2) refuse(QStringLiteral("copy needs FROM and TO"), command);
+    options.site = positional[0];
+    options.target = positional[1];
+    return;
+  }
   if (positional.size() > 1)
     refuse(QStringLiteral("unexpected argument: ") + positional[1], command);
   options.site = positional.value(0);
@@ -201,6 +227,8 @@ void readPositional(QStringList positional, CommandLineOptions& options) {
       refuse(QStringLiteral("--name belongs to sites add"), command);
     return;
   }
+  if (options.leaseSeconds != 300 && !options.worker)
+    refuse(QStringLiteral("--lease belongs to --worker"), command);
   if (options.site.isEmpty() == !options.all)
     refuse(command + QStringLiteral(" needs one SITE or --all"), command);
   if (command == QLatin1String("settings") && options.all &&
@@ -222,6 +250,10 @@ double PauseOption(const QString& value) { return boundedOption(QStringLiteral("
 
 int TimeoutOption(const QString& value) {
   return static_cast<int>(boundedOption(QStringLiteral("--timeout"), value));
+}
+
+int LeaseOption(const QString& value) {
+  return static_cast<int>(boundedOption(QStringLiteral("--lease"), value));
 }
 
 int RetryOption(const QString& value) {

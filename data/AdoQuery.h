@@ -23,6 +23,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/FieldValue.h"
+#include "data/SqlText.h"
 
 namespace tandor {
 
@@ -179,6 +180,8 @@ class AdoQuery {
   };
 
   QSqlDatabase Database() const;
+  sql::Dialect Dialect() const;
+  QString DeleteByRowId() const;
   void CheckActive() const;
   void CheckEditable() const;
   void CheckBrowseMode();

@@ -6,7 +6,6 @@
 #include "data/DatabaseError.h"
 #include "data/DatabaseEvents.h"
 #include "data/DatabaseFile.h"
-#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
@@ -28,7 +27,8 @@ void DatabaseBackup() {
   const QString target = FileDialogs::instance().save(request);
   if (target.isEmpty()) return;
   try {
-    BackupDatabaseFile(AppPaths::databasePath(), target);
+    // The database in use: a file, or a server written out as a database file all the same.
+    BackupDatabase(DM().ADOC.DatabasePath(), target);
   } catch (const std::exception&) {
     Tell(QStringLiteral("提示：数据备份失败"));
     return;
@@ -43,7 +43,7 @@ void DatabaseRestore() {
   const QString source = FileDialogs::instance().open(request);
   if (source.isEmpty()) return;
   try {
-    RestoreDatabaseFile(source, AppPaths::databasePath(), DM().ADOC);
+    RestoreDatabase(source, DM().ADOC);
   } catch (const std::exception& e) {
     // Why, in one sentence after the message.
     Tell(QStringLiteral("提示：数据恢复失败\r\r") + QString::fromUtf8(e.what()));
