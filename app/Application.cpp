@@ -8,6 +8,7 @@
 #include "app/Automation.h"
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
+#include "data/ChosenDatabase.h"
 #include "data/DataModule.h"
 #include "data/ui/SiteManager.h"
 #include "overview/ui/OverviewHistory.h"
@@ -74,7 +75,7 @@ int runApplication(int argc, char** argv) {
   try {
     AppPaths::prepareDataDir();
     Endpoints::load(AppPaths::inData(QStringLiteral("endpoints.ini")));
-    CreateDM(AppPaths::databasePath());
+    CreateDM(ChosenDatabase());
   } catch (const std::exception& e) {
     // Without its database the program cannot start.
     MessageService::instance().error(QString::fromUtf8(e.what()));

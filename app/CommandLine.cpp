@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "app/CommandLineOptions.h"
+#include "data/ChosenDatabase.h"
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseFile.h"
@@ -692,7 +693,7 @@ int runCommandLine(int argc, char** argv) {
   }
   Endpoints::load(AppPaths::inData(QStringLiteral("endpoints.ini")));
   if (options.command == QLatin1String("copy")) return runCopy(options);
-  const QString database = options.database.isEmpty() ? AppPaths::databasePath() : options.database;
+  const QString database = options.database.isEmpty() ? ChosenDatabase() : options.database;
   if (options.worker && !IsServerAddress(database)) {
     writeErr(
         QStringLiteral("tandor: --worker shares a run through a server database "

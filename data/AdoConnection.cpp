@@ -210,7 +210,7 @@ bool AdoConnection::Connected() const { return db_.isOpen(); }
 QStringList AdoConnection::TableNames() {
   if (!Connected()) throw DatabaseError(QStringLiteral("数据库没有连接"));
   QSqlQuery query(db_);
-  query.setForwardOnly(true);
+  query.setForwardOnly(!OnServer());
   const QString statement =
       OnServer() ? QStringLiteral(
                        "SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/AdoConnection.h"
+#include "data/DatabaseFile.h"
 #include "data/SqlText.h"
 
 namespace tandor {
@@ -189,6 +190,11 @@ void AdoQuery::SetSQL(const QString& sql, const QVariantList& params) {
   params_ = params;
 }
 
+// A file's results are read as they are stepped through. A server's are fetched whole (a page
+// at a time): its driver cannot run another statement on the connection while a result is being
+// read row by row.
+bool AdoQuery::ForwardOnly() const { return Dialect() != sql::Dialect::Postgres; }
+
 sql::Dialect AdoQuery::Dialect() const {
   return connection_ ? connection_->Dialect() : sql::Dialect::Sqlite;
 }
@@ -215,7 +221,7 @@ void AdoQuery::Open() {
   const sql::Statement statement = sql::Translate(sql_, params_, Dialect());
   QString table = sql::EditableTable(statement.text);
   auto query = std::make_unique<QSqlQuery>(db);
-  query->setForwardOnly(true);
+  query->setForwardOnly(ForwardOnly());
   bool withRowId = false;
   bool paged = false;
   if (!table.isEmpty()) {
@@ -254,7 +260,7 @@ void AdoQuery::Open() {
     }
     if (!first.exec()) Fail(first);
     const QSqlRecord record = first.record();
-    BuildFields(record, withRowId ? 1 : 0,
+    BuildFields(record, withRowId ? 1 : 0, table,
                 table.isEmpty() ? QHash<QString, ColumnInfo>() : TableColumns(table));
     sourceColumns_.assign(fields_.size(), -1);
     for (size_t f = 0; f < fields_.size(); ++f) {
@@ -369,10 +375,15 @@ int AdoQuery::ExecSQL() {
   const QSqlDatabase db = Database();
   const sql::Statement statement = sql::Translate(sql_, params_, Dialect());
   QSqlQuery query(db);
-  query.setForwardOnly(true);
-  if (!query.prepare(statement.text)) Fail(query);
-  for (int i = 0; i < statement.values.size(); ++i) query.bindValue(i, statement.values[i]);
-  if (!query.exec()) Fail(query);
+  query.setForwardOnly(ForwardOnly());
+  if (statement.values.isEmpty()) {
+    // Run as it stands: a server prepares no create statement.
+    if (!query.exec(statement.text)) Fail(query);
+  } else {
+    if (!query.prepare(statement.text)) Fail(query);
+    for (int i = 0; i < statement.values.size(); ++i) query.bindValue(i, statement.values[i]);
+    if (!query.exec()) Fail(query);
+  }
   const int changed = query.numRowsAffected();
   query.finish();
   return changed;
@@ -381,7 +392,7 @@ int AdoQuery::ExecSQL() {
 QHash<QString, AdoQuery::ColumnInfo> AdoQuery::TableColumns(const QString& table) const {
   QHash<QString, ColumnInfo> columns;
   QSqlQuery query(Database());
-  query.setForwardOnly(true);
+  query.setForwardOnly(ForwardOnly());
   // Both give, per column: its name (1), declared type (2), default (4) and whether it is (part
   // of) the primary key (5); on a server the ID column is the row identity.
   const QString statement =
@@ -417,7 +428,7 @@ QHash<QString, AdoQuery::ColumnInfo> AdoQuery::TableColumns(const QString& table
   return columns;
 }
 
-void AdoQuery::BuildFields(const QSqlRecord& record, int firstColumn,
+void AdoQuery::BuildFields(const QSqlRecord& record, int firstColumn, const QString& table,
                            const QHash<QString, ColumnInfo>& columns) {
   if (fixedFields_.empty()) {
     fields_.clear();
@@ -426,6 +437,7 @@ void AdoQuery::BuildFields(const QSqlRecord& record, int firstColumn,
     for (int c = firstColumn; c < record.count(); ++c) {
       FieldDef def;
       def.name = record.fieldName(c);
+      if (Dialect() == sql::Dialect::Postgres) def.name = ProgramSpelling(table, def.name);
       const auto column = columns.constFind(def.name.toLower());
       def.kind =
           column != columns.cend() ? column->kind : KindOfMetaType(record.field(c).metaType());

@@ -50,6 +50,7 @@ void CopyTable(AdoConnection& from, AdoConnection& to, const ProgramTable& table
     marks << QStringLiteral("?");
   }
   QSqlQuery read(from.Database());
+  // Row by row: nothing else runs on the source's connection while the rows are read.
   read.setForwardOnly(true);
   Run(read,
       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")

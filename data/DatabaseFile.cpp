@@ -224,6 +224,16 @@ const std::vector<ProgramTable>& ProgramTables() {
   return tables;
 }
 
+QString ProgramSpelling(const QString& table, const QString& column) {
+  for (const ProgramTable& program : ProgramTables()) {
+    if (!table.isEmpty() && program.name.compare(table, Qt::CaseInsensitive) != 0) continue;
+    for (const QString& name : program.columns) {
+      if (name.compare(column, Qt::CaseInsensitive) == 0) return name;
+    }
+  }
+  return column;
+}
+
 namespace {
 
 // Every delivered table, and every column the program reads in every table it finds.
@@ -297,6 +307,8 @@ QString ServerProblem(const QString& address) {
     connection.Open();
     for (const ProgramTable& table : ProgramTables()) {
       const QSqlRecord record = connection.Database().record(table.name.toLower());
+      // The tables made when missing may be missing.
+      if (record.isEmpty() && !table.delivered) continue;
       QStringList missing;
       for (const QString& column : table.columns) {
         if (!record.contains(column.toLower())) missing << column;

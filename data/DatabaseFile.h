@@ -22,6 +22,11 @@ struct ProgramTable {
 };
 const std::vector<ProgramTable>& ProgramTables();
 
+// A column's name as the program spells it in the table (any table when table is empty), for a
+// server that gives every name in lower case; the name itself when the program reads no such
+// column.
+QString ProgramSpelling(const QString& table, const QString& column);
+
 // Throws DatabaseError saying in one sentence why the file is not a sound database of the
 // program: no SQLite header, a size that does not match its pages, a failed "PRAGMA
 // quick_check", a delivered table missing, or a column that the program reads missing from a

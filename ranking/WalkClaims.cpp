@@ -24,7 +24,6 @@ const char* const kCreateWalks =
 QSqlQuery Run(const AdoConnection& connection, const QString& statement,
               const QVariantList& values = {}) {
   QSqlQuery query(connection.Database());
-  query.setForwardOnly(true);
   if (!query.prepare(statement)) throw DatabaseError(DatabaseErrorText(query.lastError()));
   for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
   if (!query.exec()) throw DatabaseError(DatabaseErrorText(query.lastError()));

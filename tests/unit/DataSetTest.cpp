@@ -184,7 +184,8 @@ TEST_P(DataSets, FieldsReadAndWriteAsTextYesNoDateTimeAndValue) {
   ASSERT_TRUE(raw.exec(QStringLiteral("select Web, SDate, BaiPage from Key_BDResults where ID=5")));
   ASSERT_TRUE(raw.next());
   EXPECT_EQ(raw.value(0).toString(), site);
-  EXPECT_EQ(raw.value(1).toString(), QStringLiteral("2009-01-02 03:04:05"));
+  // A file stores the text; a server a timestamp of the same moment.
+  EXPECT_EQ(BindableValue(raw.value(1)).toString(), QStringLiteral("2009-01-02 03:04:05"));
   EXPECT_EQ(raw.value(2).toString(), QString::fromUtf8("第2页"));
 
   // Found and deleted like any other text.

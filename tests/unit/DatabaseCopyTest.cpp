@@ -59,7 +59,13 @@ class Copies : public ::testing::Test {
   void SetUp() override {
     SKIP_WITHOUT_SERVER(DatabaseKind::Server);
     server = PostgresServer::instance()->createDatabase();
-    RunSqlScript(file.databasePath(), CreateZongHeChaXunStatement());
+    {
+      // The overview table as the program makes it.
+      AdoConnection connection;
+      connection.SetDatabasePath(file.databasePath());
+      connection.Open();
+      CreateMissingTables(connection);
+    }
     RunSqlScript(file.databasePath(), QString::fromUtf8(kHistory));
   }
 
@@ -69,7 +75,7 @@ class Copies : public ::testing::Test {
 
 TEST_F(Copies, FileToServerAndBackToANewFileRowForRow) {
   const QStringList original = Rows(file.databasePath());
-  ASSERT_EQ(original.size(), 7);
+  ASSERT_EQ(original.size(), 6);
   CopyDatabase(file.databasePath(), server);
   EXPECT_EQ(Rows(server), original);
   const QString back = file.path(QStringLiteral("back.mdb"));
