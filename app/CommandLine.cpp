@@ -212,7 +212,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
     queue_.clear();
     renewal_.start();
     claimWalks();
-    if (running_ > 0 || claims_->Unfinished()) loop_.exec();
+    loop_.exec();
     renewal_.stop();
     return status_;
   }
@@ -237,7 +237,8 @@ class RankRunner final : public QObject, public RankRequestPacer {
       status_ = 1;
       if (running_ > 0) return;
     }
-    loop_.quit();
+    // Queued: the loop may not be running yet.
+    QTimer::singleShot(0, &loop_, &QEventLoop::quit);
   }
 
   // The walk claimed among this worker's own, or added when its plan lacked it.
