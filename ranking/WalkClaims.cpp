@@ -24,9 +24,12 @@ const char* const kCreateWalks =
 QSqlQuery Run(const AdoConnection& connection, const QString& statement,
               const QVariantList& values = {}) {
   QSqlQuery query(connection.Database());
-  if (!query.prepare(statement)) throw DatabaseError(DatabaseErrorText(query.lastError()));
-  for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
-  if (!query.exec()) throw DatabaseError(DatabaseErrorText(query.lastError()));
+  // Without values as it stands: the server prepares no create statement.
+  const bool done = values.isEmpty() ? query.exec(statement) : query.prepare(statement) && [&] {
+    for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
+    return query.exec();
+  }();
+  if (!done) throw DatabaseError(DatabaseErrorText(query.lastError()));
   return query;
 }
 

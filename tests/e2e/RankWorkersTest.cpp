@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "tests/support/FixtureWeb.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/PostgresServer.h"
+#include "tests/support/ScratchInstall.h"
 #include "tests/support/SearchFixtures.h"
 
 using namespace tandor;
@@ -41,6 +43,9 @@ class RankWorkers : public ::testing::Test {
         keywords << Keyword(s, k);
         serveBaiduPages(Keyword(s, k), {baiduResultPage(0, otherHosts(k) << kSites[s])});
         serveGooglePages(Keyword(s, k), {googleFirstPage(otherHosts(k + 1) << kSites[s])});
+        // Pages that take a while: the run lasts long enough for both workers to take part.
+        fixtureWeb().answerSlowly(fromGbk(BaiduResultAddress(toGbk(Keyword(s, k)), 0)), 500);
+        fixtureWeb().answerSlowly(fromGbk(GoogleResultAddress(toGbk(Keyword(s, k)), 0)), 500);
       }
       Exec(QStringLiteral("INSERT INTO Web_Info (Web_Name, Web_Url) VALUES ('%1', '%1')")
                .arg(kSites[s]));
@@ -119,18 +124,19 @@ TEST_F(RankWorkers, TwoWorkersSplitTheRunEachWalkWalkedAndSavedOnce) {
 }
 
 TEST_F(RankWorkers, AKilledWorkersWalksAreFinishedByTheOtherAfterItsLease) {
-  for (int s = 0; s < kSites.size(); ++s) {
-    for (int k = 0; k < kKeywords; ++k) {
-      fixtureWeb().answerSlowly(fromGbk(BaiduResultAddress(toGbk(Keyword(s, k)), 0)), 400);
-      fixtureWeb().answerSlowly(fromGbk(GoogleResultAddress(toGbk(Keyword(s, k)), 0)), 400);
-    }
-  }
   QProcess first;
   Start(first, "5");
   QElapsedTimer waited;
   waited.start();
-  while (Count("SELECT count(*) FROM tandor_walks WHERE done") < 3 && waited.elapsed() < 60000)
-    QThread::msleep(100);
+  // Until it has ended a few walks (the table of walks is made by it first).
+  const auto ended = [this] {
+    QSqlQuery query(connection.Database());
+    return query.exec(QStringLiteral("SELECT count(*) FROM tandor_walks WHERE done")) &&
+                   query.next()
+               ? query.value(0).toInt()
+               : 0;
+  };
+  while (ended() < 3 && waited.elapsed() < 60000) QThread::msleep(100);
   ASSERT_GE(Count("SELECT count(*) FROM tandor_walks WHERE done"), 3);
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished(10000);
@@ -143,6 +149,59 @@ TEST_F(RankWorkers, AKilledWorkersWalksAreFinishedByTheOtherAfterItsLease) {
   EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
   ExpectEverySiteSavedOnce();
   EXPECT_EQ(Count("SELECT count(*) FROM tandor_walks WHERE NOT done OR NOT saved"), 0);
+}
+
+// The command line's own runs: copy both ways and its refusal, a run on the server, and --worker
+// on a file refused.
+struct TandorRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+TandorRun RunTandor(const QStringList& args) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  program.setProcessEnvironment(env);
+  program.start(qEnvironmentVariable("TANDOR_EXE"), args);
+  TandorRun run;
+  if (!program.waitForFinished(120000)) return run;
+  run.exitCode = program.exitCode();
+  run.out = QString::fromUtf8(program.readAllStandardOutput());
+  run.err = QString::fromUtf8(program.readAllStandardError());
+  return run;
+}
+
+TEST(ServerCommandLine, CopyBothWaysRefusesATargetWithRowsAndWorkerNeedsAServer) {
+  if (!PostgresServer::instance()) GTEST_SKIP() << PostgresServer::why().toStdString();
+  ScratchInstall install(false);
+  install.exec("insert into Web_Info (Web_Name, Web_Url) values ('one', 'www.one.com')");
+  const QString server = PostgresServer::instance()->createDatabase();
+
+  TandorRun run = RunTandor({"copy", install.databasePath(), server});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  run = RunTandor({"sites", "--database", server});
+  EXPECT_EQ(run.out, QStringLiteral("www.one.com\n")) << run.err.toStdString();
+  const QString back = install.dir() + QStringLiteral("/back.mdb");
+  run = RunTandor({"copy", server, back});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  run = RunTandor({"sites", "--database", back});
+  EXPECT_EQ(run.out, QStringLiteral("www.one.com\n")) << run.err.toStdString();
+
+  run = RunTandor({"copy", install.databasePath(), server});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^tandor: "))).size(), 1)
+      << run.err.toStdString();
+  run = RunTandor({"sites", "--database", server});
+  EXPECT_EQ(run.out, QStringLiteral("www.one.com\n"));
+
+  run = RunTandor({"rank", "--all", "--worker", "--database", install.databasePath()});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("--worker"))) << run.err.toStdString();
+  run = RunTandor({"sites", "--database", "postgresql://tandor:secret@127.0.0.1/x"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(run.err.contains(QStringLiteral("secret"))) << run.err.toStdString();
 }
 
 }  // namespace
