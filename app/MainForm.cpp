@@ -13,7 +13,6 @@
 
 #include "app/FrameMain.h"
 #include "app/NavigationPanels.h"
-#include "data/ChosenDatabase.h"
 #include "data/DataModule.h"
 #include "data/DatabaseBackup.h"
 #include "data/ui/DatabaseServerDialog.h"
@@ -286,10 +285,10 @@ void TMainForm::FormShow() {
     TDM& dm = DM();
     // Already connected to the database beside the executable: reconnecting would only close
     // every open result set (the rank history's among them) and leave its grids empty.
-    const QString path = ChosenDatabase();
-    if (dm.ADOC.Connected() && dm.ADOC.DatabasePath() == path &&
-        (dm.ADOC.OnServer() || QFileInfo::exists(path)))
-      return;
+    // A server chosen under 数据库管理 stays as start-up connected it.
+    if (dm.ADOC.Connected() && dm.ADOC.OnServer()) return;
+    const QString path = AppPaths::databasePath();
+    if (dm.ADOC.Connected() && dm.ADOC.DatabasePath() == path && QFileInfo::exists(path)) return;
     dm.ADOC.Close();
     dm.ADOC.SetDatabasePath(path);
     dm.ADOC.Open();

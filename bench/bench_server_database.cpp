@@ -179,8 +179,8 @@ void BenchWorkers(PostgresServer& server) {
       const QString site = QStringLiteral("www.s%1.com").arg(s);
       serveBaiduPages(keyword, {baiduResultPage(0, otherHosts(3) << site)});
       serveGooglePages(keyword, {googleFirstPage(otherHosts(3) << site)});
-      web.answerSlowly(fromGbk(BaiduResultAddress(toGbk(keyword), 0)), 500);
-      web.answerSlowly(fromGbk(GoogleResultAddress(toGbk(keyword), 0)), 500);
+      web.answerSlowly(fromGbk(BaiduResultAddress(toGbk(keyword), 0)), 800);
+      web.answerSlowly(fromGbk(GoogleResultAddress(toGbk(keyword), 0)), 800);
     }
   }
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
