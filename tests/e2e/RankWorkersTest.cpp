@@ -28,6 +28,11 @@ namespace {
 const QStringList kSites = {QStringLiteral("www.one.com"), QStringLiteral("www.two.com")};
 constexpr int kKeywords = 5;  // per site, on both engines: 20 walks
 
+QString Executable() {
+  const QString fromEnv = qEnvironmentVariable("TANDOR_EXE");
+  return fromEnv.isEmpty() ? QStringLiteral(TANDOR_RUNTIME_DIR "/tandor") : fromEnv;
+}
+
 QString Keyword(int site, int k) { return QStringLiteral("w%1k%2").arg(site).arg(k); }
 
 class RankWorkers : public ::testing::Test {
@@ -71,9 +76,8 @@ class RankWorkers : public ::testing::Test {
     env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     worker.setProcessEnvironment(env);
-    worker.start(qEnvironmentVariable("TANDOR_EXE"),
-                 {"rank", "--all", "--worker", "--lease", lease, "--database", address, "--pause",
-                  "0", "--parallel", "2"});
+    worker.start(Executable(), {"rank", "--all", "--worker", "--lease", lease, "--database",
+                                address, "--pause", "0", "--parallel", "2"});
     ASSERT_TRUE(worker.waitForStarted(10000));
   }
 
@@ -164,7 +168,7 @@ TandorRun RunTandor(const QStringList& args) {
   env.insert(QStringLiteral("http_proxy"), fixtureWeb().proxyAddress());
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   program.setProcessEnvironment(env);
-  program.start(qEnvironmentVariable("TANDOR_EXE"), args);
+  program.start(Executable(), args);
   TandorRun run;
   if (!program.waitForFinished(120000)) return run;
   run.exitCode = program.exitCode();
