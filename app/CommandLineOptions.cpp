@@ -179,6 +179,8 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   // An option given more than once has its last value, but every value given must be sound.
   auto value = [&](const char* name) { return parser.values(QString::fromLatin1(name)).last(); };
   auto checkEvery = [&](const char* name, auto check) {
+    // Only options on the line: asking the parser for one the command lacks makes it complain.
+    if (!isSet(name)) return;
     for (const QString& given : parser.values(QString::fromLatin1(name))) check(given);
   };
   checkEvery("engines", EnginesOption);
@@ -198,6 +200,7 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   if (isSet("timeout")) options.timeoutSeconds = TimeoutOption(value("timeout"));
   if (isSet("name")) options.name = value("name");
   options.worker = isSet("worker");
+  if (isSet("lease") && !options.worker) refuse(QStringLiteral("--lease belongs to --worker"), {});
   if (isSet("lease")) options.leaseSeconds = LeaseOption(value("lease"));
   if (isSet("database")) options.database = value("database");
   if (isSet("format")) options.format = FormatOption(value("format"));
@@ -227,8 +230,6 @@ void readPositional(QStringList positional, CommandLineOptions& options) {
       refuse(QStringLiteral("--name belongs to sites add"), command);
     return;
   }
-  if (options.leaseSeconds != 300 && !options.worker)
-    refuse(QStringLiteral("--lease belongs to --worker"), command);
   if (options.site.isEmpty() == !options.all)
     refuse(command + QStringLiteral(" needs one SITE or --all"), command);
   if (command == QLatin1String("settings") && options.all &&
