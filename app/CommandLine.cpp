@@ -217,19 +217,37 @@ class RankRunner final : public QObject, public RankRequestPacer {
     return status_;
   }
 
+  // The engines that asked this worker for verification: their walks are left to the workers
+  // on other addresses, unless no one else is there to take them.
+  QList<SearchEngine> skippedEngines() const {
+    QList<SearchEngine> skipped;
+    if (lastResort_) return skipped;
+    for (SearchEngine engine : {SearchEngine::Baidu, SearchEngine::Google}) {
+      if (verified_->asked(engine)) skipped << engine;
+    }
+    return skipped;
+  }
+
   // Claims walks while there is room; with nothing to walk and walks of other workers not ended,
-  // looks again shortly (a stopped worker's walks come free when their lease runs out).
+  // looks again shortly (a stopped worker's walks come free when their lease runs out). Walks
+  // that only this worker is left to take, of an engine that asked it for verification, end
+  // here as unanswered rows, so that their sites are saved with the rest.
   void claimWalks() {
     try {
       while (running_ < parallel_) {
-        const std::optional<PlannedWalk> claimed = claims_->Claim();
+        const std::optional<PlannedWalk> claimed = claims_->Claim(skippedEngines());
         if (!claimed) break;
         queue_.push_back(walkOf(*claimed));
         startWalks();
       }
       if (running_ > 0) return;
-      if (claims_->Unfinished()) {
+      if (claims_->Unfinished(skippedEngines())) {
         QTimer::singleShot(500, this, [this] { claimWalks(); });
+        return;
+      }
+      if (!lastResort_ && !skippedEngines().isEmpty() && claims_->Unfinished()) {
+        lastResort_ = true;
+        QTimer::singleShot(0, this, [this] { claimWalks(); });
         return;
       }
     } catch (const std::exception& e) {
@@ -260,6 +278,17 @@ class RankRunner final : public QObject, public RankRequestPacer {
 
   void endShared(size_t index) {
     Walk& walk = walks_[index];
+    const RankJob& owner = jobs_[walk.job];
+    if (walk.unanswered && !lastResort_ && verified_->asked(walk.engine)) {
+      // Another worker, on another address, may be let through.
+      try {
+        claims_->Release({owner.site, walk.keyword, walk.engine, owner.pageCount});
+      } catch (const std::exception& e) {
+        writeErr(QStringLiteral("错误: ") + oneLine(QString::fromUtf8(e.what())));
+      }
+      QTimer::singleShot(0, this, [this] { claimWalks(); });
+      return;
+    }
     if (walk.unanswered && ++walk.attempts <= retriesLeft_ && !verified_->asked(walk.engine)) {
       queue_.push_front(index);
       QTimer::singleShot(0, this, [this] { startWalks(); });
@@ -432,6 +461,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
   qint64 nextAllowed_[2] = {0, 0};  // Baidu, Google: when each may be asked again
   QEventLoop loop_;
   WalkClaims* claims_ = nullptr;
+  bool lastResort_ = false;  // takes every walk left, whatever asked it for verification
   QTimer renewal_;
 };
 

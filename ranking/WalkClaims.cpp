@@ -38,6 +38,13 @@ PlannedWalk WalkOf(const QSqlQuery& query) {
           static_cast<SearchEngine>(query.value(2).toInt()), query.value(3).toInt()};
 }
 
+// The engines as a smallint[] value.
+QString EngineArray(const QList<SearchEngine>& engines) {
+  QStringList numbers;
+  for (SearchEngine engine : engines) numbers << QString::number(static_cast<int>(engine));
+  return u'{' + numbers.join(u',') + u'}';
+}
+
 }  // namespace
 
 QString NewWorkerName() {
@@ -75,18 +82,26 @@ void WalkClaims::Plan(const QList<PlannedWalk>& walks) {
   transaction.Commit();
 }
 
-std::optional<PlannedWalk> WalkClaims::Claim() {
+std::optional<PlannedWalk> WalkClaims::Claim(const QList<SearchEngine>& skipped) {
   QSqlQuery claimed =
       Run(connection_,
           QStringLiteral(
               "UPDATE tandor_walks SET worker = ?, lease_until = now() + make_interval(secs => ?) "
               "WHERE (run_day, site, keyword, engine) = (SELECT run_day, site, keyword, engine "
               "FROM tandor_walks WHERE run_day = ? AND NOT done AND "
-              "(worker IS NULL OR lease_until < now()) ORDER BY position LIMIT 1 "
-              "FOR UPDATE SKIP LOCKED) RETURNING site, keyword, engine, pages"),
-          {worker_, leaseSeconds_, day_});
+              "(worker IS NULL OR lease_until < now()) AND NOT (engine = ANY (?::smallint[])) "
+              "ORDER BY position LIMIT 1 FOR UPDATE SKIP LOCKED) "
+              "RETURNING site, keyword, engine, pages"),
+          {worker_, leaseSeconds_, day_, EngineArray(skipped)});
   if (!claimed.next()) return std::nullopt;
   return WalkOf(claimed);
+}
+
+void WalkClaims::Release(const PlannedWalk& walk) {
+  Run(connection_,
+      QStringLiteral("UPDATE tandor_walks SET worker = NULL, lease_until = NULL WHERE run_day = ? "
+                     "AND site = ? AND keyword = ? AND engine = ? AND worker = ? AND NOT done"),
+      {day_, walk.site, walk.keyword, static_cast<int>(walk.engine), worker_});
 }
 
 void WalkClaims::Renew() {
@@ -135,10 +150,12 @@ bool WalkClaims::Finish(const RecordedWalk& walk,
   return true;
 }
 
-bool WalkClaims::Unfinished() {
-  QSqlQuery left = Run(
-      connection_,
-      QStringLiteral("SELECT count(*) FROM tandor_walks WHERE run_day = ? AND NOT done"), {day_});
+bool WalkClaims::Unfinished(const QList<SearchEngine>& skipped) {
+  QSqlQuery left = Run(connection_,
+                       QStringLiteral("SELECT count(*) FROM tandor_walks WHERE run_day = ? AND NOT "
+                                      "done AND (NOT (engine = ANY (?::smallint[])) OR "
+                                      "(worker IS NOT NULL AND lease_until >= now()))"),
+                       {day_, EngineArray(skipped)});
   return left.next() && left.value(0).toInt() > 0;
 }
 

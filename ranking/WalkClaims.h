@@ -37,8 +37,11 @@ class WalkClaims {
 
   // The day's walks, unless a worker has made them already; in this order they are claimed.
   void Plan(const QList<PlannedWalk>& walks);
-  // The next free walk, or one whose lease ran out; none when no walk is free now.
-  std::optional<PlannedWalk> Claim();
+  // The next free walk, or one whose lease ran out; none when no walk is free now. Walks of the
+  // skipped engines (those that asked this worker for verification) are left to the others.
+  std::optional<PlannedWalk> Claim(const QList<SearchEngine>& skipped = {});
+  // Gives a claimed walk back unwalked, for another worker.
+  void Release(const PlannedWalk& walk);
   // Extends the lease of every walk this worker holds and has not ended.
   void Renew();
   // Records the walk's row. When it was the site's last walk, saveSite gets every walk of the
@@ -47,8 +50,9 @@ class WalkClaims {
   // worker meanwhile is not recorded (the other one walks it). Returns whether it was recorded.
   bool Finish(const RecordedWalk& walk,
               const std::function<void(const QList<RecordedWalk>&)>& saveSite);
-  // Whether some walk of the day has not ended yet (held by a worker, or free).
-  bool Unfinished();
+  // Whether some walk of the day is still to be waited for: one that this worker may take (not of
+  // a skipped engine), or one that a worker holds under a lease that has not run out.
+  bool Unfinished(const QList<SearchEngine>& skipped = {});
 
   QString Worker() const { return worker_; }
 

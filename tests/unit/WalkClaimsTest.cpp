@@ -94,4 +94,31 @@ TEST_F(Claims, ASaveThatFailsLeavesTheWalkToBeRecordedAgain) {
   EXPECT_FALSE(a.Unfinished());
 }
 
+TEST_F(Claims, AWorkerAskedForVerificationLeavesThatEnginesWalksToTheOthers) {
+  WalkClaims a(first, QStringLiteral("a"), 60, day);
+  WalkClaims b(second, QStringLiteral("b"), 60, day);
+  a.Plan(plan);
+  const QList<SearchEngine> noBaidu = {SearchEngine::Baidu};
+  const std::optional<PlannedWalk> google = a.Claim(noBaidu);
+  ASSERT_TRUE(google);
+  EXPECT_EQ(google->engine, SearchEngine::Google);
+  EXPECT_FALSE(a.Claim(noBaidu));
+  // Only Baidu's walks are free: a need not wait for them, though they are not done.
+  EXPECT_TRUE(a.Unfinished(noBaidu));  // its own Google walk is held
+  EXPECT_TRUE(a.Finish({*google, {"k1", "第5位"}, false}, [](const QList<RecordedWalk>&) {}));
+  EXPECT_FALSE(a.Unfinished(noBaidu));
+  EXPECT_TRUE(a.Unfinished());
+
+  // A Baidu walk given back goes to another worker.
+  const std::optional<PlannedWalk> baidu = a.Claim();
+  ASSERT_TRUE(baidu);
+  EXPECT_TRUE(b.Claim());  // the other Baidu walk
+  EXPECT_FALSE(b.Claim());
+  a.Release(*baidu);
+  const std::optional<PlannedWalk> again = b.Claim();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->site + again->keyword, baidu->site + baidu->keyword);
+  EXPECT_FALSE(a.Finish({*baidu, {"k1", "given back"}, false}, [](const QList<RecordedWalk>&) {}));
+}
+
 }  // namespace
