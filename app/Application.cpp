@@ -8,6 +8,7 @@
 #include "app/Automation.h"
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
+#include "data/ChosenDatabase.h"
 #include "data/DataModule.h"
 #include "data/ui/SiteManager.h"
 #include "overview/ui/OverviewHistory.h"
@@ -74,7 +75,17 @@ int runApplication(int argc, char** argv) {
   try {
     AppPaths::prepareDataDir();
     Endpoints::load(AppPaths::inData(QStringLiteral("endpoints.ini")));
-    CreateDM(AppPaths::databasePath());
+    try {
+      CreateDM(ChosenDatabase());
+    } catch (const DatabaseError& error) {
+      // A remembered server that cannot be reached: this time the file, so that the window can
+      // still choose again.
+      if (ChosenServer().isEmpty()) throw;
+      MessageService::instance().information(
+          QStringLiteral("提示：无法连接数据库服务器，本次使用本地数据库文件\r\r") + error.text(),
+          QStringLiteral("提示"));
+      CreateDM(AppPaths::databasePath());
+    }
   } catch (const std::exception& e) {
     // Without its database the program cannot start.
     MessageService::instance().error(QString::fromUtf8(e.what()));

@@ -14,8 +14,11 @@
 #include <stdexcept>
 
 #include "app/CommandLineOptions.h"
+#include "data/ChosenDatabase.h"
 #include "data/DataModule.h"
+#include "data/DatabaseCopy.h"
 #include "data/DatabaseFile.h"
+#include "data/ServerAddress.h"
 #include "data/SiteRegistry.h"
 #include "data/TableOutput.h"
 #include "overview/OverviewStore.h"
@@ -34,6 +37,7 @@
 #include "ranking/KeywordSplit.h"
 #include "ranking/RankChange.h"
 #include "ranking/RankStore.h"
+#include "ranking/WalkClaims.h"
 #include "ranking/ui/RankWalker.h"
 
 namespace tandor {
@@ -155,9 +159,25 @@ class RankRunner final : public QObject, public RankRequestPacer {
     }
   }
 
+  // Shares the run with other workers through the day's walks on the server: walks are claimed
+  // one by one, an unanswered one is walked again at once (--retry times), and a site's rows are
+  // saved by the worker that ends its last walk.
+  void shareThrough(WalkClaims* claims, int leaseSeconds) {
+    claims_ = claims;
+    renewal_.setInterval(leaseSeconds * 1000 / 3);
+    connect(&renewal_, &QTimer::timeout, this, [this] {
+      try {
+        claims_->Renew();
+      } catch (const std::exception& e) {
+        writeErr(QStringLiteral("错误: ") + oneLine(QString::fromUtf8(e.what())));
+      }
+    });
+  }
+
   // Returns 0, or 1 when some walk ended unanswered or a save failed.
   int run() {
     out_.begin();
+    if (claims_) return runShared();
     for (int j = 0; j < jobs_.size(); ++j) {
       if (jobs_[j].walksLeft == 0) finishJob(j);
     }
@@ -181,7 +201,126 @@ class RankRunner final : public QObject, public RankRequestPacer {
     SearchEngine engine;
     RankResultRow row;  // the walk's row, once it has ended
     bool unanswered = false;
+    int attempts = 0;  // shared runs: walks of it that ended unanswered
   };
+
+  int runShared() {
+    QList<PlannedWalk> plan;
+    for (const Walk& walk : walks_)
+      plan << PlannedWalk{jobs_[walk.job].site, walk.keyword, walk.engine,
+                          jobs_[walk.job].pageCount};
+    claims_->Plan(plan);
+    queue_.clear();
+    renewal_.start();
+    claimWalks();
+    loop_.exec();
+    renewal_.stop();
+    return status_;
+  }
+
+  // The engines that asked this worker for verification: their walks are left to the workers
+  // on other addresses, unless no one else is there to take them.
+  QList<SearchEngine> skippedEngines() const {
+    QList<SearchEngine> skipped;
+    if (lastResort_) return skipped;
+    for (SearchEngine engine : {SearchEngine::Baidu, SearchEngine::Google}) {
+      if (verified_->asked(engine)) skipped << engine;
+    }
+    return skipped;
+  }
+
+  // Claims walks while there is room; with nothing to walk and walks of other workers not ended,
+  // looks again shortly (a stopped worker's walks come free when their lease runs out). Walks
+  // that only this worker is left to take, of an engine that asked it for verification, end
+  // here as unanswered rows, so that their sites are saved with the rest.
+  void claimWalks() {
+    try {
+      while (running_ < parallel_) {
+        const std::optional<PlannedWalk> claimed = claims_->Claim(skippedEngines());
+        if (!claimed) break;
+        queue_.push_back(walkOf(*claimed));
+        startWalks();
+      }
+      if (running_ > 0) return;
+      if (claims_->Unfinished(skippedEngines())) {
+        QTimer::singleShot(500, this, [this] { claimWalks(); });
+        return;
+      }
+      if (!lastResort_ && !skippedEngines().isEmpty() && claims_->Unfinished()) {
+        lastResort_ = true;
+        QTimer::singleShot(0, this, [this] { claimWalks(); });
+        return;
+      }
+    } catch (const std::exception& e) {
+      writeErr(QStringLiteral("错误: ") + oneLine(QString::fromUtf8(e.what())));
+      status_ = 1;
+      if (running_ > 0) return;
+    }
+    // Queued: the loop may not be running yet.
+    QTimer::singleShot(0, &loop_, &QEventLoop::quit);
+  }
+
+  // The walk claimed among this worker's own, or added when its plan lacked it.
+  size_t walkOf(const PlannedWalk& claimed) {
+    for (size_t w = 0; w < walks_.size(); ++w) {
+      const Walk& walk = walks_[w];
+      if (jobs_[walk.job].site == claimed.site && walk.keyword == claimed.keyword &&
+          walk.engine == claimed.engine)
+        return w;
+    }
+    RankJob job;
+    job.site = claimed.site;
+    job.settings = LoadRankSettings(claimed.site).value_or(RankSettings{});
+    job.pageCount = claimed.pages;
+    jobs_.push_back(job);
+    walks_.push_back({static_cast<int>(jobs_.size()) - 1, claimed.keyword, claimed.engine, {}});
+    return walks_.size() - 1;
+  }
+
+  void endShared(size_t index) {
+    Walk& walk = walks_[index];
+    const RankJob& owner = jobs_[walk.job];
+    if (walk.unanswered && !lastResort_ && verified_->asked(walk.engine)) {
+      // Another worker, on another address, may be let through.
+      try {
+        claims_->Release({owner.site, walk.keyword, walk.engine, owner.pageCount});
+      } catch (const std::exception& e) {
+        writeErr(QStringLiteral("错误: ") + oneLine(QString::fromUtf8(e.what())));
+      }
+      QTimer::singleShot(0, this, [this] { claimWalks(); });
+      return;
+    }
+    if (walk.unanswered && ++walk.attempts <= retriesLeft_ && !verified_->asked(walk.engine)) {
+      queue_.push_front(index);
+      QTimer::singleShot(0, this, [this] { startWalks(); });
+      return;
+    }
+    const RankJob& job = jobs_[walk.job];
+    try {
+      claims_->Finish(
+          {{job.site, walk.keyword, walk.engine, job.pageCount}, walk.row, walk.unanswered},
+          [this](const QList<RecordedWalk>& site) { saveShared(site); });
+    } catch (const std::exception& e) {
+      writeErr(job.site + QStringLiteral("\t保存失败: ") + oneLine(QString::fromUtf8(e.what())));
+      status_ = 1;
+    }
+    QTimer::singleShot(0, this, [this] { claimWalks(); });
+  }
+
+  // Every walk of a site, walked by whichever worker: reported and saved as one site's rows.
+  void saveShared(const QList<RecordedWalk>& site) {
+    RankJob job = jobs_[walks_[walkOf(site.first().walk)].job];
+    job.walks.clear();
+    job.finished = false;
+    jobs_.push_back(job);
+    for (const RecordedWalk& ended : site) {
+      job.walks.push_back(walks_.size());
+      walks_.push_back({static_cast<int>(jobs_.size()) - 1, ended.walk.keyword, ended.walk.engine,
+                        ended.row, ended.unanswered});
+    }
+    jobs_.back() = job;
+    finishJob(static_cast<int>(jobs_.size()) - 1, true);
+  }
 
   // What one walk reports, kept with the walk.
   class WalkReport final : public RankWalkListener {
@@ -235,6 +374,10 @@ class RankRunner final : public QObject, public RankRequestPacer {
         (walk.engine == SearchEngine::Baidu ? QStringLiteral("百度") : QStringLiteral("谷歌")) +
         QLatin1Char('\t') + walk.keyword + QLatin1Char('\t') + status);
     --running_;
+    if (claims_) {
+      endShared(index);
+      return;
+    }
     if (--job.walksLeft == 0 && !std::any_of(job.walks.begin(), job.walks.end(),
                                              [&](size_t w) { return retried(walks_[w]); }))
       finishJob(walk.job);
@@ -269,7 +412,8 @@ class RankRunner final : public QObject, public RankRequestPacer {
     loop_.quit();
   }
 
-  void finishJob(int j) {
+  // shared: a failed save is thrown on, so that the site stays unsaved on the server.
+  void finishJob(int j, bool shared = false) {
     RankJob& job = jobs_[j];
     job.finished = true;
     QList<RankResultRow> baidu, google;
@@ -298,6 +442,7 @@ class RankRunner final : public QObject, public RankRequestPacer {
     try {
       SaveRankResults(job.site, job.settings, baidu, google, Clock::now());
     } catch (const std::exception& e) {
+      if (shared) throw;
       writeErr(job.site + QStringLiteral("\t保存失败: ") + oneLine(QString::fromUtf8(e.what())));
       status_ = 1;
     }
@@ -317,6 +462,9 @@ class RankRunner final : public QObject, public RankRequestPacer {
   QElapsedTimer clock_;
   qint64 nextAllowed_[2] = {0, 0};  // Baidu, Google: when each may be asked again
   QEventLoop loop_;
+  WalkClaims* claims_ = nullptr;
+  bool lastResort_ = false;  // takes every walk left, whatever asked it for verification
+  QTimer renewal_;
 };
 
 QStringList sitesOf(const Options& options) {
@@ -357,6 +505,11 @@ int runRank(const Options& options) {
   TableOutput out = tableOutput(options, kRankColumns);
   RankRunner runner(jobs, options.parallel, static_cast<int>(options.pauseSeconds * 1000),
                     options.retries.value_or(1), out);
+  std::optional<WalkClaims> claims;
+  if (options.worker) {
+    claims.emplace(DM().ADOC, NewWorkerName(), options.leaseSeconds, Clock::today());
+    runner.shareThrough(&*claims, options.leaseSeconds);
+  }
   const int status = runner.run();
   out.end();
   return status;
@@ -547,6 +700,18 @@ int runChanges(const Options& options) {
   return 0;
 }
 
+// Every table of one database into another, in one transaction; a refusal changes nothing.
+int runCopy(const Options& options) {
+  try {
+    CopyDatabase(options.site, options.target);
+  } catch (const std::exception& e) {
+    return refused(QString::fromUtf8(e.what()));
+  }
+  writeErr(QStringLiteral("已复制 %1 → %2")
+               .arg(ShownDatabase(options.site), ShownDatabase(options.target)));
+  return 0;
+}
+
 int runCommand(const Options& options) {
   if (options.command == QLatin1String("changes")) return runChanges(options);
   if (options.command == QLatin1String("rank")) return runRank(options);
@@ -607,7 +772,14 @@ int runCommandLine(int argc, char** argv) {
     }
   }
   Endpoints::load(AppPaths::inData(QStringLiteral("endpoints.ini")));
-  const QString database = options.database.isEmpty() ? AppPaths::databasePath() : options.database;
+  if (options.command == QLatin1String("copy")) return runCopy(options);
+  const QString database = options.database.isEmpty() ? ChosenDatabase() : options.database;
+  if (options.worker && !IsServerAddress(database)) {
+    writeErr(
+        QStringLiteral("tandor: --worker shares a run through a server database "
+                       "(--database postgresql://USER@HOST[:PORT]/NAME), not a file"));
+    return 2;
+  }
   // Before any page is asked for: a database that cannot serve the run ends it, untouched.
   if (const QString problem = DatabaseProblem(database, !readsOnly(options)); !problem.isEmpty()) {
     writeErr(QStringLiteral("tandor: ") + problem);

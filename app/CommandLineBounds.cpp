@@ -31,7 +31,8 @@ BoundedOption ReadBoundedOption(const QString& name, const QString& text) {
                         {"--pause", 0, 3600, false, "seconds"},
                         {"--parallel", 1, double(MostParallelWalks()), true, "walks"},
                         {"--pages", 1, 100, true, "pages"},
-                        {"--retry", 0, 10, true, "rounds"}};
+                        {"--retry", 0, 10, true, "rounds"},
+                        {"--lease", 5, 86400, true, "seconds"}};
   const Bounds* bounds = std::find_if(std::begin(all), std::end(all), [&](const Bounds& b) {
     return name == QLatin1String(b.name);
   });

@@ -7,9 +7,9 @@
 namespace tandor {
 namespace {
 
-const QStringList kCommands = {QStringLiteral("rank"), QStringLiteral("overview"),
-                               QStringLiteral("sites"), QStringLiteral("settings"),
-                               QStringLiteral("changes")};
+const QStringList kCommands = {QStringLiteral("rank"),    QStringLiteral("overview"),
+                               QStringLiteral("sites"),   QStringLiteral("settings"),
+                               QStringLiteral("changes"), QStringLiteral("copy")};
 
 // An option and the commands that take it (none listed: the program itself, without a command).
 struct OptionSpec {
@@ -46,6 +46,13 @@ const QList<OptionSpec>& optionSpecs() {
               QStringLiteral("rounds of asking again for unanswered walks at the end (default 1; 0 "
                              "to 10)")),
        {QStringLiteral("rank")}},
+      {flag({QStringLiteral("worker")},
+            QStringLiteral("share the day's walks with the other workers on a server database")),
+       {QStringLiteral("rank")}},
+      {valued(QStringLiteral("lease"), QStringLiteral("SECONDS"),
+              QStringLiteral("with --worker: a claimed walk goes back to the others when its "
+                             "worker has not renewed it for so long (default 300; 5 to 86400)")),
+       {QStringLiteral("rank")}},
       {valued(
            QStringLiteral("parallel"), QStringLiteral("N"),
            QStringLiteral("walks at once (default 4; at most one per 128 MB of memory, 4 to 64)")),
@@ -60,8 +67,9 @@ const QList<OptionSpec>& optionSpecs() {
       {valued(QStringLiteral("name"), QStringLiteral("NAME"),
               QStringLiteral("the site's name (sites add; default: its address)")),
        {QStringLiteral("sites")}},
-      {valued(QStringLiteral("database"), QStringLiteral("FILE"),
-              QStringLiteral("another database than data/data.mdb in the data folder")),
+      {valued(QStringLiteral("database"), QStringLiteral("FILE|postgresql://USER@HOST[:PORT]/NAME"),
+              QStringLiteral("another database than the data folder's (the password of a "
+                             "server comes from ~/.pgpass or PGPASSWORD)")),
        kCommands},
       {valued(QStringLiteral("format"), QStringLiteral("tsv|csv|json"),
               QStringLiteral("the output: tab-separated (default), CSV or JSON")),
@@ -98,7 +106,9 @@ const QList<CommandUsage>& commandUsages() {
        {QStringLiteral("tandor rank SITE [--keywords \"k1|k2\"] [--engines baidu,google] "
                        "[--pages N] [--retry N]"),
         QStringLiteral("tandor rank --all [--keywords ...] [--engines ...] [--pages N] "
-                       "[--retry N]")},
+                       "[--retry N]"),
+        QStringLiteral("tandor rank --all --worker [--lease SECONDS] --database "
+                       "postgresql://...")},
        QStringLiteral("Where the site ranks for its keywords; options left out come from its "
                       "stored settings.\nThe settings and the answered rows are saved as the "
                       "rank page saves them.")},
@@ -122,6 +132,12 @@ const QList<CommandUsage>& commandUsages() {
        QStringLiteral("What moved between the last two saved checks of each keyword: one line "
                       "per keyword and engine,\nthe change as the rank history shows it (↑N, ↓N, "
                       "持平, 新进, 跌出, 首次) and the ranking page last.")},
+      {QStringLiteral("copy"),
+       {QStringLiteral("tandor copy FROM TO")},
+       QStringLiteral(
+           "Copies every table of one database (a file, or postgresql://USER@HOST[:PORT]/"
+           "NAME) into another, in one transaction; a file that does not exist is "
+           "made, a database that holds rows is refused.")},
   };
   return usages;
 }
@@ -174,6 +190,8 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   // An option given more than once has its last value, but every value given must be sound.
   auto value = [&](const char* name) { return parser.values(QString::fromLatin1(name)).last(); };
   auto checkEvery = [&](const char* name, auto check) {
+    // Only options on the line: asking the parser for one the command lacks makes it complain.
+    if (!isSet(name)) return;
     for (const QString& given : parser.values(QString::fromLatin1(name))) check(given);
   };
   checkEvery("engines", EnginesOption);
@@ -182,6 +200,7 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   checkEvery("parallel", ParallelOption);
   checkEvery("pause", PauseOption);
   checkEvery("timeout", TimeoutOption);
+  checkEvery("lease", LeaseOption);
   options.all = isSet("all");
   options.movedOnly = isSet("moved-only");
   options.verbose = isSet("verbose");
@@ -193,6 +212,9 @@ void readCommandOptions(const QCommandLineParser& parser, CommandLineOptions& op
   if (isSet("pause")) options.pauseSeconds = PauseOption(value("pause"));
   if (isSet("timeout")) options.timeoutSeconds = TimeoutOption(value("timeout"));
   if (isSet("name")) options.name = value("name");
+  options.worker = isSet("worker");
+  if (isSet("lease") && !options.worker) refuse(QStringLiteral("--lease belongs to --worker"), {});
+  if (isSet("lease")) options.leaseSeconds = LeaseOption(value("lease"));
   if (isSet("database")) options.database = value("database");
   if (isSet("format")) options.format = FormatOption(value("format"));
 }
@@ -206,6 +228,12 @@ void readPositional(QStringList positional, CommandLineOptions& options) {
       refuse(QStringLiteral("unknown sites action: ") + options.action, command);
     if (positional.size() != 1)
       refuse(QStringLiteral("sites %1 needs one SITE").arg(options.action), command);
+  }
+  if (command == QLatin1String("copy")) {
+    if (positional.size() != 2) refuse(QStringLiteral("copy needs FROM and TO"), command);
+    options.site = positional[0];
+    options.target = positional[1];
+    return;
   }
   if (positional.size() > 1)
     refuse(QStringLiteral("unexpected argument: ") + positional[1], command);
@@ -236,6 +264,10 @@ double PauseOption(const QString& value) { return boundedOption(QStringLiteral("
 
 int TimeoutOption(const QString& value) {
   return static_cast<int>(boundedOption(QStringLiteral("--timeout"), value));
+}
+
+int LeaseOption(const QString& value) {
+  return static_cast<int>(boundedOption(QStringLiteral("--lease"), value));
 }
 
 int RetryOption(const QString& value) {

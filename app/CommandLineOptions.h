@@ -12,10 +12,11 @@
 namespace tandor {
 
 struct CommandLineOptions {
-  QString
-      command;  // rank, overview, sites, settings or changes; empty for --help, --version, --where
+  // rank, overview, sites, settings, changes or copy; empty for --help, --version, --where
+  QString command;
   QString action;  // of sites: empty (the list), "add" or "remove"
-  QString site;
+  QString site;    // of copy: the database copied from
+  QString target;  // of copy: the database copied to
   bool all = false;
   bool movedOnly = false;  // changes: leave out the keywords that did not move
   std::optional<QString> keywords;
@@ -26,6 +27,8 @@ struct CommandLineOptions {
   double pauseSeconds = 2;
   int timeoutSeconds = 30;
   std::optional<int> retries;
+  bool worker = false;  // rank: one of several workers sharing the day's walks on a server
+  int leaseSeconds = 300;
   QString database;
   std::optional<OutputFormat> format;  // none: each command's plain output
   bool help = false;
@@ -53,6 +56,7 @@ int ParallelOption(const QString& value);
 double PauseOption(const QString& value);
 int TimeoutOption(const QString& value);
 int RetryOption(const QString& value);
+int LeaseOption(const QString& value);
 QList<SearchEngine> EnginesOption(const QString& value);
 OutputFormat FormatOption(const QString& value);
 

@@ -15,6 +15,7 @@
 #include "app/NavigationPanels.h"
 #include "data/DataModule.h"
 #include "data/DatabaseBackup.h"
+#include "data/ui/DatabaseServerDialog.h"
 #include "overview/OverviewStore.h"
 #include "platform/AppPaths.h"
 #include "platform/Desktop.h"
@@ -150,6 +151,7 @@ void TMainForm::buildMenu() {
   QAction* n4 = addMenuItem(n1, QStringLiteral("N4"), QStringLiteral("数据库备份"));
   addMenuSeparator(n1, QStringLiteral("N5"));
   QAction* n6 = addMenuItem(n1, QStringLiteral("N6"), QStringLiteral("数据库还原"));
+  QAction* n30 = addMenuItem(n1, QStringLiteral("N30"), QStringLiteral("数据库服务器"));
   addMenuSeparator(n1, QStringLiteral("N7"));
   QAction* n8 = addMenuItem(n1, QStringLiteral("N8"), QStringLiteral("退出"));
 
@@ -179,6 +181,10 @@ void TMainForm::buildMenu() {
 
   connect(n4, &QAction::triggered, this, [] { DatabaseBackup(); });
   connect(n6, &QAction::triggered, this, [] { DatabaseRestore(); });
+  connect(n30, &QAction::triggered, this, [this] {
+    TFrm_DatabaseServer chooser(this);
+    chooser.exec();
+  });
   connect(n8, &QAction::triggered, this, &QWidget::close);
   connect(n20, &QAction::triggered, this, [this] { openSiteManager(); });
   connect(n9, &QAction::triggered, this, [this] { runCommand([this] { OpenRankPage(); }); });
@@ -279,6 +285,8 @@ void TMainForm::FormShow() {
     TDM& dm = DM();
     // Already connected to the database beside the executable: reconnecting would only close
     // every open result set (the rank history's among them) and leave its grids empty.
+    // A server chosen under 数据库管理 stays as start-up connected it.
+    if (dm.ADOC.Connected() && dm.ADOC.OnServer()) return;
     const QString path = AppPaths::databasePath();
     if (dm.ADOC.Connected() && dm.ADOC.DatabasePath() == path && QFileInfo::exists(path)) return;
     dm.ADOC.Close();

@@ -15,12 +15,19 @@
 // writer's commit keeps readers waiting for the moment of one save; the log would leave two more
 // files beside the database whenever any program has it open (cron runs included), which a copy,
 // a restore or a move of data.mdb would have to know about.
+//
+// A team may use a PostgreSQL server instead (Qt's QPSQL driver): the location is then an
+// address postgresql://USER@HOST[:PORT]/NAME, the password coming from ~/.pgpass or the
+// environment. The statements are the same, translated by the server dialect of the SQL layer;
+// the server's own locks take the place of the file's (a write waits up to BusyTimeoutMs() for
+// another's row or table lock). The program's tables are made on first use.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 #include "data/DatabaseError.h"
+#include "data/SqlText.h"
 
 namespace tandor {
 
@@ -33,11 +40,16 @@ class AdoConnection {
   AdoConnection(const AdoConnection&) = delete;
   AdoConnection& operator=(const AdoConnection&) = delete;
 
-  // The file path of the SQLite database. Changing it closes an open connection.
+  // The file path of the SQLite database, or a server address. Changing it closes an open
+  // connection.
   void SetDatabasePath(const QString& path);
   QString DatabasePath() const { return path_; }
+  bool OnServer() const { return dialect_ == sql::Dialect::Postgres; }
+  sql::Dialect Dialect() const { return dialect_; }
 
-  void Open();   // read-write; a missing file or one that is no database raises DatabaseError
+  // Read-write; a missing file or one that is no database, or a server that cannot be reached,
+  // raises DatabaseError. A server database lacking the program's tables is given them.
+  void Open();
   void Close();  // also closes the datasets that use the connection; a pending write is undone
   bool Connected() const;
 
@@ -67,8 +79,12 @@ class AdoConnection {
   void NoteWrite(AdoQuery* dataSet);
   void Execute(const QString& statement);
   void ReloadWrittenDataSets();
+  void OpenFile();
+  void OpenServer();
+  void CreateServerTables();
 
   QString name_;
+  sql::Dialect dialect_ = sql::Dialect::Sqlite;
   QString path_;
   QSqlDatabase db_;
   int depth_ = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/AdoConnection.h"
+#include "data/DatabaseFile.h"
 #include "data/SqlText.h"
 
 namespace tandor {
@@ -198,6 +199,15 @@ void AdoQuery::SortBy(const SortOrder& order) {
   Open();
 }
 
+// A file's results are read as they are stepped through. A server's are fetched whole (a page
+// at a time): its driver cannot run another statement on the connection while a result is being
+// read row by row.
+bool AdoQuery::ForwardOnly() const { return Dialect() != sql::Dialect::Postgres; }
+
+sql::Dialect AdoQuery::Dialect() const {
+  return connection_ ? connection_->Dialect() : sql::Dialect::Sqlite;
+}
+
 QSqlDatabase AdoQuery::Database() const {
   if (!connection_) throw DatabaseError(QStringLiteral("数据集没有指定数据库连接"));
   if (!connection_->Connected()) throw DatabaseError(QStringLiteral("数据库没有连接"));
@@ -217,10 +227,10 @@ void AdoQuery::Reopen(const QString& sql, const QVariantList& params) {
 void AdoQuery::Open() {
   if (Active()) return;
   const QSqlDatabase db = Database();
-  const sql::Statement statement = sql::Translate(sql_, params_);
+  const sql::Statement statement = sql::Translate(sql_, params_, Dialect());
   QString table = sql::EditableTable(statement.text);
   auto query = std::make_unique<QSqlQuery>(db);
-  query->setForwardOnly(true);
+  query->setForwardOnly(ForwardOnly());
   // A select with an order of its own keeps it; otherwise a sort in SQL orders the rows, ties
   // in the order of saving.
   const bool ordered = sql::Ordered(statement.text);
@@ -228,7 +238,7 @@ void AdoQuery::Open() {
   bool withRowId = false;
   bool paged = false;
   if (!table.isEmpty()) {
-    if (const std::optional<QString> text = sql::WithRowId(statement.text)) {
+    if (const std::optional<QString> text = sql::WithRowId(statement.text, Dialect())) {
       paged = !ordered && sort_.none();
       const QString sorted =
           sortInSql ? sql::SortedBy(*text, sort_.expression, sort_.descending, sql::RowIdColumn())
@@ -248,7 +258,8 @@ void AdoQuery::Open() {
   try {
     if (paged) {
       QSqlQuery highest(db);
-      if (!highest.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(sql::Quoted(table))) ||
+      if (!highest.exec(QStringLiteral("SELECT max(%1) FROM %2")
+                            .arg(sql::RowIdName(Dialect()), sql::Quoted(table, Dialect()))) ||
           !highest.next()) {
         Fail(highest);
       }
@@ -268,7 +279,7 @@ void AdoQuery::Open() {
     }
     if (!first.exec()) Fail(first);
     const QSqlRecord record = first.record();
-    BuildFields(record, withRowId ? 1 : 0,
+    BuildFields(record, withRowId ? 1 : 0, table,
                 table.isEmpty() ? QHash<QString, ColumnInfo>() : TableColumns(table));
     sourceColumns_.assign(fields_.size(), -1);
     for (size_t f = 0; f < fields_.size(); ++f) {
@@ -304,7 +315,13 @@ int AdoQuery::ReadRows(QSqlQuery& query, bool withRowId) {
     row.rowId = withRowId ? query.value(0).toLongLong() : -1;
     row.values.resize(fieldCount);
     for (int f = 0; f < fieldCount; ++f) {
-      if (sourceColumns_[f] >= 0) row.values[f] = query.value(sourceColumns_[f]);
+      if (sourceColumns_[f] < 0) continue;
+      QVariant value = query.value(sourceColumns_[f]);
+      // A server's timestamps are kept in the stored form of a file: the same text either way.
+      if (value.typeId() == QMetaType::QDateTime && !value.isNull()) {
+        value = StoredDateTimeText(value.toDateTime());
+      }
+      row.values[f] = std::move(value);
     }
     rows_.push_back(std::move(row));
     ++read;
@@ -355,6 +372,11 @@ void AdoQuery::FetchUpTo(int count) {
 
 void AdoQuery::FetchAll() { FetchUpTo(std::numeric_limits<int>::max()); }
 
+QString AdoQuery::DeleteByRowId() const {
+  return QStringLiteral("DELETE FROM %1 WHERE %2=?")
+      .arg(sql::Quoted(table_, Dialect()), sql::RowIdName(Dialect()));
+}
+
 int AdoQuery::RecordCount() {
   FetchAll();
   return FetchedCount();
@@ -371,12 +393,17 @@ void AdoQuery::Requery() {
 
 int AdoQuery::ExecSQL() {
   const QSqlDatabase db = Database();
-  const sql::Statement statement = sql::Translate(sql_, params_);
+  const sql::Statement statement = sql::Translate(sql_, params_, Dialect());
   QSqlQuery query(db);
-  query.setForwardOnly(true);
-  if (!query.prepare(statement.text)) Fail(query);
-  for (int i = 0; i < statement.values.size(); ++i) query.bindValue(i, statement.values[i]);
-  if (!query.exec()) Fail(query);
+  query.setForwardOnly(ForwardOnly());
+  if (statement.values.isEmpty()) {
+    // Run as it stands: a server prepares no create statement.
+    if (!query.exec(statement.text)) Fail(query);
+  } else {
+    if (!query.prepare(statement.text)) Fail(query);
+    for (int i = 0; i < statement.values.size(); ++i) query.bindValue(i, statement.values[i]);
+    if (!query.exec()) Fail(query);
+  }
   const int changed = query.numRowsAffected();
   query.finish();
   return changed;
@@ -385,8 +412,21 @@ int AdoQuery::ExecSQL() {
 QHash<QString, AdoQuery::ColumnInfo> AdoQuery::TableColumns(const QString& table) const {
   QHash<QString, ColumnInfo> columns;
   QSqlQuery query(Database());
-  query.setForwardOnly(true);
-  if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(sql::Quoted(table)))) return columns;
+  query.setForwardOnly(ForwardOnly());
+  // Both give, per column: its name (1), declared type (2), default (4) and whether it is (part
+  // of) the primary key (5); on a server the ID column is the row identity.
+  const QString statement =
+      Dialect() == sql::Dialect::Postgres
+          ? QStringLiteral(
+                "SELECT a.attnum, a.attname, format_type(a.atttypid, a.atttypmod), "
+                "a.attnotnull, pg_get_expr(d.adbin, d.adrelid), "
+                "CASE WHEN a.attname = 'id' THEN 1 ELSE 0 END FROM pg_attribute a "
+                "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                "WHERE a.attrelid = to_regclass(%1) AND a.attnum > 0 AND NOT a.attisdropped "
+                "ORDER BY a.attnum")
+                .arg(u'\'' + sql::Quoted(table, Dialect()) + u'\'')
+          : QStringLiteral("PRAGMA table_info(%1)").arg(sql::Quoted(table));
+  if (!query.exec(statement)) return columns;
   QString keyColumn;
   int keyColumns = 0;
   while (query.next()) {
@@ -397,7 +437,9 @@ QHash<QString, AdoQuery::ColumnInfo> AdoQuery::TableColumns(const QString& table
     info.defaultValue = DefaultValueOf(query.value(4));
     if (query.value(5).toInt() > 0) {
       ++keyColumns;
-      if (type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0) keyColumn = name;
+      if (type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0 ||
+          Dialect() == sql::Dialect::Postgres)
+        keyColumn = name;
     }
     columns.insert(name, info);
   }
@@ -406,7 +448,7 @@ QHash<QString, AdoQuery::ColumnInfo> AdoQuery::TableColumns(const QString& table
   return columns;
 }
 
-void AdoQuery::BuildFields(const QSqlRecord& record, int firstColumn,
+void AdoQuery::BuildFields(const QSqlRecord& record, int firstColumn, const QString& table,
                            const QHash<QString, ColumnInfo>& columns) {
   if (fixedFields_.empty()) {
     fields_.clear();
@@ -415,6 +457,7 @@ void AdoQuery::BuildFields(const QSqlRecord& record, int firstColumn,
     for (int c = firstColumn; c < record.count(); ++c) {
       FieldDef def;
       def.name = record.fieldName(c);
+      if (Dialect() == sql::Dialect::Postgres) def.name = ProgramSpelling(table, def.name);
       const auto column = columns.constFind(def.name.toLower());
       def.kind =
           column != columns.cend() ? column->kind : KindOfMetaType(record.field(c).metaType());
@@ -562,18 +605,20 @@ AdoQuery::InsertStatement& AdoQuery::InsertFor(quint64 key) {
   for (int f = 0; f < FieldCount(); ++f) {
     if (modified_[f] && !fields_[f]->Calculated()) statement.fields.push_back(f);
   }
-  QString text = QStringLiteral("INSERT INTO %1").arg(sql::Quoted(table_));
+  QString text = QStringLiteral("INSERT INTO %1").arg(sql::Quoted(table_, Dialect()));
   if (statement.fields.empty()) {
     text += QStringLiteral(" DEFAULT VALUES");
   } else {
     QStringList names;
     QStringList marks;
     for (int f : statement.fields) {
-      names << sql::Quoted(fields_[f]->FieldName());
+      names << sql::Quoted(fields_[f]->FieldName(), Dialect());
       marks << QStringLiteral("?");
     }
     text += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u','));
   }
+  // A server tells the new row's identity in the statement's answer.
+  if (Dialect() == sql::Dialect::Postgres) text += QStringLiteral(" RETURNING id");
   auto query = std::make_unique<QSqlQuery>(Database());
   if (!query->prepare(text)) {
     const QString error = DatabaseErrorText(query->lastError());
@@ -599,7 +644,13 @@ void AdoQuery::PostInsert() {
     query.bindValue(static_cast<int>(i), buffer_.values[statement.fields[i]]);
   }
   if (!query.exec()) Fail(query);
-  buffer_.rowId = query.lastInsertId().toLongLong();
+  if (Dialect() == sql::Dialect::Postgres) {
+    if (!query.next()) Fail(query);
+    buffer_.rowId = query.value(0).toLongLong();
+    query.finish();
+  } else {
+    buffer_.rowId = query.lastInsertId().toLongLong();
+  }
   for (int f = 0; f < FieldCount(); ++f) {
     if (modified_[f] || fields_[f]->Calculated()) continue;
     buffer_.values[f] = f == rowIdAlias_ ? QVariant(qlonglong(buffer_.rowId)) : defaults_[f];
@@ -620,13 +671,14 @@ void AdoQuery::PostEdit() {
   for (int f = 0; f < FieldCount(); ++f) {
     if (!modified_[f] || fields_[f]->Calculated()) continue;
     fields.push_back(f);
-    assignments << sql::Quoted(fields_[f]->FieldName()) + QStringLiteral("=?");
+    assignments << sql::Quoted(fields_[f]->FieldName(), Dialect()) + QStringLiteral("=?");
   }
   if (!fields.empty()) {
     connection_->NoteWrite(this);
     QSqlQuery query(Database());
-    const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                             .arg(sql::Quoted(table_), assignments.join(u','));
+    const QString text =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+            .arg(sql::Quoted(table_, Dialect()), assignments.join(u','), sql::RowIdName(Dialect()));
     if (!query.prepare(text)) Fail(query);
     int i = 0;
     for (int f : fields) query.bindValue(i++, buffer_.values[f]);
@@ -675,7 +727,7 @@ void AdoQuery::Delete() {
   if (current_ < 0) throw DatabaseError(QStringLiteral("数据集中没有记录，无法删除"));
   connection_->NoteWrite(this);
   QSqlQuery query(Database());
-  if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(sql::Quoted(table_)))) {
+  if (!query.prepare(DeleteByRowId())) {
     Fail(query);
   }
   query.bindValue(0, qlonglong(rows_[current_].rowId));
@@ -707,7 +759,7 @@ void AdoQuery::DeleteAll() {
   if (rows_.empty()) return;
   connection_->NoteWrite(this);
   QSqlQuery query(Database());
-  if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(sql::Quoted(table_)))) {
+  if (!query.prepare(DeleteByRowId())) {
     Fail(query);
   }
   for (const Row& row : rows_) {

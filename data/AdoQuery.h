@@ -23,6 +23,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/FieldValue.h"
+#include "data/SqlText.h"
 
 namespace tandor {
 
@@ -196,10 +197,13 @@ class AdoQuery {
   };
 
   QSqlDatabase Database() const;
+  sql::Dialect Dialect() const;
+  bool ForwardOnly() const;
+  QString DeleteByRowId() const;
   void CheckActive() const;
   void CheckEditable() const;
   void CheckBrowseMode();
-  void BuildFields(const QSqlRecord& record, int firstColumn,
+  void BuildFields(const QSqlRecord& record, int firstColumn, const QString& table,
                    const QHash<QString, ColumnInfo>& columns);
   QHash<QString, ColumnInfo> TableColumns(const QString& table) const;
   int ReadRows(QSqlQuery& query, bool withRowId);

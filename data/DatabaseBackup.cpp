@@ -9,7 +9,6 @@
 #include "data/DatabaseError.h"
 #include "data/DatabaseEvents.h"
 #include "data/DatabaseFile.h"
-#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
@@ -43,7 +42,8 @@ void DatabaseBackup() {
   const QString target = FileDialogs::instance().save(request);
   if (target.isEmpty()) return;
   try {
-    BackupDatabaseFile(AppPaths::databasePath(), target);
+    // The database in use: a file, or a server written out as a database file all the same.
+    BackupDatabase(DM().ADOC.DatabasePath(), target);
   } catch (const std::exception&) {
     Tell(QStringLiteral("提示：数据备份失败"));
     return;
@@ -57,15 +57,16 @@ void DatabaseRestore() {
   request.filter = QStringLiteral("数据库文件|*.bck|");
   const QString source = FileDialogs::instance().open(request);
   if (source.isEmpty()) return;
-  const QString live = AppPaths::databasePath();
+  const QString live = DM().ADOC.DatabasePath();  // a file, or a server's address
   // The database about to be replaced is kept first, beside the chosen backup, where the
   // restore dialog lists it: a restore of the wrong file can be undone by another.
   const QString keptLive = AutomaticBackupPath(QFileInfo(source).absolutePath());
   try {
-    BackupDatabaseFile(live, keptLive);
+    // The database in use, a file or a server, kept as the same database file a backup writes.
+    BackupDatabase(DM().ADOC.DatabasePath(), keptLive);
   } catch (const std::exception& e) {
     // A live file the backup cannot read (damaged, say) is kept byte for byte instead.
-    if (!QFile::copy(live, keptLive)) {
+    if (!QFile::exists(live) || !QFile::copy(live, keptLive)) {
       QFile::remove(keptLive);
       Tell(QStringLiteral("提示：数据恢复失败\r\r无法先把现有数据库备份为 %1：%2")
                .arg(QDir::toNativeSeparators(keptLive), QString::fromUtf8(e.what())));
@@ -73,7 +74,7 @@ void DatabaseRestore() {
     }
   }
   try {
-    RestoreDatabaseFile(source, live, DM().ADOC);
+    RestoreDatabase(source, DM().ADOC);
   } catch (const std::exception& e) {
     // Nothing was replaced, so the copy kept for the way back is not needed.
     QFile::remove(keptLive);

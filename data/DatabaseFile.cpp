@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 #include <cerrno>
 #include <cstdio>
 
 #include "data/AdoConnection.h"
+#include "data/DatabaseCopy.h"
 #include "data/DatabaseError.h"
+#include "data/ServerAddress.h"
 
 namespace tandor {
 namespace {
@@ -185,22 +188,50 @@ void CheckHeader(const QString& path) {
 
 const std::vector<ProgramTable>& ProgramTables() {
   static const std::vector<ProgramTable> tables = {
-      {QStringLiteral("Web_Info"), {"ID", "Web_Name", "Web_Url"}, true},
+      {QStringLiteral("Web_Info"),
+       {"ID", "Web_Name", "Web_Url"},
+       true,
+       QStringLiteral(
+           "create table Web_Info( ID COUNTER,Web_Name VARCHAR(50),Web_Url VARCHAR(50))")},
       {QStringLiteral("KeyWord_Info"),
        {"web", "KeyWord", "Baidu", "Google", "BeginPage", "EndPage"},
-       true},
+       true,
+       QStringLiteral("create table KeyWord_Info( ID COUNTER,web VARCHAR(50),KeyWord VARCHAR(255)"
+                      ",Baidu BOOLEAN NOT NULL DEFAULT 0,Google BOOLEAN NOT NULL DEFAULT 0"
+                      ",BeginPage VARCHAR(10),EndPage VARCHAR(10))")},
       {QStringLiteral("Key_BDResults"),
        {"ID", "Web", "KeyText", "BaiduResults", "BaiPage", "BaiduDate", "SDate"},
-       true},
+       true,
+       QStringLiteral("create table Key_BDResults( ID COUNTER,Web VARCHAR(50),KeyText VARCHAR(50)"
+                      ",BaiduResults VARCHAR(50),BaiPage VARCHAR(50),BaiduDate VARCHAR(50)"
+                      ",SDate DATETIME)")},
       {QStringLiteral("Key_GGResults"),
        {"ID", "web", "KeyText", "GoogleResults", "GooglePage", "SDate"},
-       true},
+       true,
+       QStringLiteral("create table Key_GGResults( ID COUNTER,web VARCHAR(50),KeyText VARCHAR(50)"
+                      ",GoogleResults VARCHAR(50),GooglePage VARCHAR(50),SDate DATETIME)")},
+      // The overview table as the program has always made it when it was missing.
       {QStringLiteral("ZongHeChaXun"),
        {"ID", "Web", "PR", "Baidukuaizhao", "shijiepaiming", "Baidushoulu", "Gugeshoulu",
         "Yahushoulu", "BaiduFanlian", "GugeFanlian", "YahuFanlian", "CDate"},
-       false},
+       false,
+       QStringLiteral(
+           "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
+           ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
+           ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
+           "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)")},
   };
   return tables;
+}
+
+QString ProgramSpelling(const QString& table, const QString& column) {
+  for (const ProgramTable& program : ProgramTables()) {
+    if (!table.isEmpty() && program.name.compare(table, Qt::CaseInsensitive) != 0) continue;
+    for (const QString& name : program.columns) {
+      if (name.compare(column, Qt::CaseInsensitive) == 0) return name;
+    }
+  }
+  return column;
 }
 
 namespace {
@@ -265,7 +296,38 @@ void CheckDatabaseFile(const QString& path) {
   CheckProgramTables(db);
 }
 
+namespace {
+
+// Why the server at address cannot serve a run, or empty: it opens (its tables made when
+// missing) and every table has the columns the program reads.
+QString ServerProblem(const QString& address) {
+  try {
+    AdoConnection connection;
+    connection.SetDatabasePath(address);
+    connection.Open();
+    for (const ProgramTable& table : ProgramTables()) {
+      const QSqlRecord record = connection.Database().record(table.name.toLower());
+      // The tables made when missing may be missing.
+      if (record.isEmpty() && !table.delivered) continue;
+      QStringList missing;
+      for (const QString& column : table.columns) {
+        if (!record.contains(column.toLower())) missing << column;
+      }
+      if (!missing.isEmpty()) {
+        return QStringLiteral("数据库 %1 的数据表 %2 中没有列 %3。")
+            .arg(ShownDatabase(address), table.name, missing.join(u'、'));
+      }
+    }
+  } catch (const DatabaseError& error) {
+    return error.text();
+  }
+  return {};
+}
+
+}  // namespace
+
 QString DatabaseProblem(const QString& path, bool writes) {
+  if (IsServerAddress(path)) return ServerProblem(path);
   const QFileInfo info(path);
   const QString name = Native(path);
   if (!info.exists()) return QStringLiteral("找不到数据库文件 %1。").arg(name);
@@ -346,6 +408,62 @@ void RestoreDatabaseFile(const QString& source, const QString& live, AdoConnecti
     throw;
   }
   connection.Open();
+}
+
+}  // namespace tandor
+
+namespace tandor {
+
+void WriteDatabaseFile(AdoConnection& from, const QString& target) {
+  TemporaryFile copy(target);
+  {
+    AdoConnection to;
+    to.SetDatabasePath(copy.path());
+    to.Open();
+    Transaction transaction(to);
+    CopyProgramRows(from, to);
+    transaction.Commit();
+  }
+  CheckDatabaseFile(copy.path());
+  copy.MoveTo(target);
+}
+
+void BackupDatabase(const QString& location, const QString& target) {
+  if (!IsServerAddress(location)) {
+    BackupDatabaseFile(location, target);
+    return;
+  }
+  AdoConnection from;
+  from.SetDatabasePath(location);
+  from.Open();
+  WriteDatabaseFile(from, target);
+}
+
+void RestoreDatabase(const QString& source, AdoConnection& connection) {
+  if (!connection.OnServer()) {
+    RestoreDatabaseFile(source, connection.DatabasePath(), connection);
+    return;
+  }
+  // The backup is checked on a copy of its own, which is then read.
+  const QString folder = QDir::tempPath();
+  TemporaryFile copy(QDir(folder).filePath(QStringLiteral("tandor-restore.mdb")));
+  {
+    QFile from;
+    OpenRegularFile(from, source);
+    QFile to(copy.path());
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate) || to.write(from.readAll()) < 0 ||
+        !to.flush()) {
+      throw DatabaseError(QStringLiteral("无法在文件夹 %1 中写入文件。").arg(Native(folder)));
+    }
+  }
+  CheckDatabaseFile(copy.path());
+  AdoConnection backup;
+  backup.SetDatabasePath(copy.path());
+  backup.Open();
+  Transaction transaction(connection);
+  DeleteProgramRows(connection);
+  CopyProgramRows(backup, connection);
+  transaction.Commit();
 }
 
 }  // namespace tandor

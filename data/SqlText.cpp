@@ -66,6 +66,25 @@ std::vector<Piece> SplitPieces(const QString& sql) {
   return pieces;
 }
 
+QString MapJetTypesForServer(QString code) {
+  static const QRegularExpression counter(QStringLiteral(R"(\bCOUNTER\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression text(
+      QStringLiteral(
+          R"(\b(?:(?:VARCHAR|CHAR|TEXT)\s*\(\s*\d+\s*\)|MEMO|LONGTEXT)(?!\s*COLLATE\b))"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression dateTime(QStringLiteral(R"(\bDATETIME\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression yesNo(QStringLiteral(R"(\b(?:BOOLEAN|YESNO|BIT)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  code.replace(counter, QStringLiteral("BIGSERIAL PRIMARY KEY"));
+  // No width: longer values are stored whole, as in a file.
+  code.replace(text, QStringLiteral("citext"));
+  code.replace(dateTime, QStringLiteral("timestamp(0)"));
+  code.replace(yesNo, QStringLiteral("yesno"));
+  return code;
+}
+
 QString MapJetTypes(QString code) {
   static const QRegularExpression counter(QStringLiteral(R"(\bCOUNTER\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -114,7 +133,7 @@ QString Shape(const QString& sql) {
 
 }  // namespace
 
-Statement Translate(const QString& sql, const QVariantList& values) {
+Statement Translate(const QString& sql, const QVariantList& values, Dialect dialect) {
   std::vector<Piece> pieces = SplitPieces(sql);
   Statement statement;
   qsizetype nextValue = 0;
@@ -153,7 +172,12 @@ Statement Translate(const QString& sql, const QVariantList& values) {
   }
   const bool create = IsCreateTable(pieces);
   for (const Piece& piece : pieces) {
-    statement.text += piece.code && create ? MapJetTypes(piece.text) : piece.text;
+    if (!piece.code || !create) {
+      statement.text += piece.text;
+    } else {
+      statement.text +=
+          dialect == Dialect::Postgres ? MapJetTypesForServer(piece.text) : MapJetTypes(piece.text);
+    }
   }
   return statement;
 }
@@ -177,13 +201,14 @@ QString EditableTable(const QString& sql) {
   return match.captured(2);
 }
 
-std::optional<QString> WithRowId(const QString& sql) {
+std::optional<QString> WithRowId(const QString& sql, Dialect dialect) {
   static const QRegularExpression select(QStringLiteral(R"(^\s*select\s)"),
                                          QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = select.match(sql);
   if (!match.hasMatch()) return std::nullopt;
   QString text = sql;
-  text.insert(match.capturedEnd(), QStringLiteral("rowid AS %1, ").arg(RowIdColumn()));
+  text.insert(match.capturedEnd(),
+              QStringLiteral("%1 AS %2, ").arg(RowIdName(dialect), RowIdColumn()));
   return text;
 }
 
@@ -206,13 +231,18 @@ QString SortedBy(const QString& select, const QString& expression, bool descendi
 QString PageOf(const QString& withRowId) {
   QString inner = withRowId.trimmed();
   if (inner.endsWith(u';')) inner.chop(1);
-  // SQLite folds the inner select into the outer one: a range search on the row identity.
-  return QStringLiteral("SELECT * FROM (%1) WHERE %2 > ? AND %2 <= ? ORDER BY %2 LIMIT ?")
+  // Both engines fold the inner select into the outer one: a range search on the row identity.
+  return QStringLiteral(
+             "SELECT * FROM (%1) AS tandor_page__ WHERE %2 > ? AND %2 <= ? ORDER BY %2 LIMIT ?")
       .arg(inner, RowIdColumn());
 }
 
-QString Quoted(const QString& identifier) {
-  QString text = identifier;
+QString RowIdName(Dialect dialect) {
+  return dialect == Dialect::Postgres ? QStringLiteral("id") : QStringLiteral("rowid");
+}
+
+QString Quoted(const QString& identifier, Dialect dialect) {
+  QString text = dialect == Dialect::Postgres ? identifier.toLower() : identifier;
   text.replace(u'"', QStringLiteral("\"\""));
   return u'"' + text + u'"';
 }

@@ -1,6 +1,7 @@
 #include "overview/OverviewStore.h"
 
 #include "data/DataModule.h"
+#include "data/DatabaseFile.h"
 #include "pages/TextHelpers.h"
 
 namespace tandor {
@@ -43,16 +44,12 @@ void SaveOverviewRow(const QString& site, const PendingOverview& values, const Q
 }
 
 void EnsureOverviewTable() {
-  static const char* const kCreateZongHeChaXun =
-      "create table ZongHeChaXun( ID COUNTER,Web VARCHAR(20),PR VARCHAR(20)\n"
-      ",Baidukuaizhao VARCHAR(20),shijiepaiming VARCHAR(20),Baidushoulu VARCHAR(20)\n"
-      ",Gugeshoulu VARCHAR(20),Yahushoulu VARCHAR(20),BaiduFanlian VARCHAR(20),GugeFanlian "
-      "VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)";
   TDM& dm = DM();
+  const ProgramTable& overview = ProgramTables().back();
   const QStringList tables = dm.ADOC.TableNames();
-  if (tables.contains(QStringLiteral("ZongHeChaXun"), Qt::CaseInsensitive)) return;
+  if (tables.contains(overview.name, Qt::CaseInsensitive)) return;
   dm.ADOQuery1.Close();
-  dm.ADOQuery1.SetSQL(QString::fromUtf8(kCreateZongHeChaXun));
+  dm.ADOQuery1.SetSQL(overview.create);
   dm.ADOQuery1.ExecSQL();
 }
 

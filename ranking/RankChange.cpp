@@ -126,8 +126,11 @@ void SaveRankingPage(SearchEngine engine, qint64 resultId, const QString& addres
                                        "INTEGER,PageUrl VARCHAR(255))")
                             .arg(kRankPageTable));
     dm.ADOQuery1.ExecSQL();
-    prepared(QStringLiteral("create index %1_Result on %1 (Engine, ResultID)").arg(kRankPageTable),
-             {});
+    // Statements that define run unprepared: a server prepares only those that read or write.
+    QSqlQuery index(dm.ADOC.Database());
+    if (!index.exec(
+            QStringLiteral("create index %1_Result on %1 (Engine, ResultID)").arg(kRankPageTable)))
+      throw DatabaseError(index.lastError().text());
   }
   prepared(QStringLiteral("insert into %1 (Engine, ResultID, PageUrl) values (?, ?, ?)")
                .arg(kRankPageTable),

@@ -7,7 +7,7 @@ BUILD_DIR=${BUILD_DIR:-$TANDOR_ROOT/build}
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev qt6-charts-dev libqt6webenginecore6-bin libqt6sql6-sqlite libgl1-mesa-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 postgresql libqt6sql6-psql
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format
   qt6-translations-l10n
   fonts-wqy-zenhei xvfb xauth x11-utils

@@ -22,9 +22,12 @@ INSERT INTO KeyWord_Info (web, KeyWord, Baidu, Google, BeginPage, EndPage)
   VALUES ('www.abc.com', 'seo', 1, 0, '1', '3');
 )";
 
-class DataSets : public ::testing::Test {
+class DataSets : public ::testing::TestWithParam<DatabaseKind> {
  protected:
-  void SetUp() override { RunSqlScript(folder.databasePath(), QString::fromUtf8(kRankRows)); }
+  void SetUp() override {
+    SKIP_WITHOUT_SERVER(GetParam());
+    folder.RunScript(kRankRows);
+  }
 
   static QStringList FieldNames(AdoQuery& query) {
     QStringList names;
@@ -44,10 +47,10 @@ class DataSets : public ::testing::Test {
     return raw.next() ? raw.value(0).toInt() : -1;
   }
 
-  DatabaseFolder folder;
+  DatabaseFolder folder{true, GetParam()};
 };
 
-TEST_F(DataSets, ResultSetsKeepTheirFieldListWhateverTheSql) {
+TEST_P(DataSets, ResultSetsKeepTheirFieldListWhateverTheSql) {
   DM().ADOQuery1.SetSQL(CreateZongHeChaXunStatement());
   DM().ADOQuery1.ExecSQL();
   const struct {
@@ -84,7 +87,7 @@ TEST_F(DataSets, ResultSetsKeepTheirFieldListWhateverTheSql) {
             QStringList({"ID", "web", "KeyText", "GoogleResults", "GooglePage", "SDate"}));
 }
 
-TEST_F(DataSets, RecIdRunsFromOneAfterOpenFilterDeleteAndAppend) {
+TEST_P(DataSets, RecIdRunsFromOneAfterOpenFilterDeleteAndAppend) {
   AdoQuery& baidu = DM().ADO_Key_Results;
   baidu.Open();
   EXPECT_EQ(RecIds(baidu), QList<qlonglong>({1, 2, 3, 4}));
@@ -115,7 +118,7 @@ TEST_F(DataSets, RecIdRunsFromOneAfterOpenFilterDeleteAndAppend) {
   EXPECT_EQ(StoredCount(QStringLiteral("Key_BDResults")), 1);  // only the unfiltered row is left
 }
 
-TEST_F(DataSets, FieldsReadAndWriteAsTextYesNoDateTimeAndValue) {
+TEST_P(DataSets, FieldsReadAndWriteAsTextYesNoDateTimeAndValue) {
   AdoQuery& baidu = DM().ADO_Key_Results;
   baidu.Open();
   const struct {
@@ -181,7 +184,8 @@ TEST_F(DataSets, FieldsReadAndWriteAsTextYesNoDateTimeAndValue) {
   ASSERT_TRUE(raw.exec(QStringLiteral("select Web, SDate, BaiPage from Key_BDResults where ID=5")));
   ASSERT_TRUE(raw.next());
   EXPECT_EQ(raw.value(0).toString(), site);
-  EXPECT_EQ(raw.value(1).toString(), QStringLiteral("2009-01-02 03:04:05"));
+  // A file stores the text; a server a timestamp of the same moment.
+  EXPECT_EQ(BindableValue(raw.value(1)).toString(), QStringLiteral("2009-01-02 03:04:05"));
   EXPECT_EQ(raw.value(2).toString(), QString::fromUtf8("第2页"));
 
   // Found and deleted like any other text.
@@ -192,7 +196,7 @@ TEST_F(DataSets, FieldsReadAndWriteAsTextYesNoDateTimeAndValue) {
   EXPECT_EQ(StoredCount(QStringLiteral("KeyWord_Info")), 1);
 }
 
-TEST_F(DataSets, WritesInsideATransactionAreAllOrNothing) {
+TEST_P(DataSets, WritesInsideATransactionAreAllOrNothing) {
   AdoQuery& settings = DM().ADO_KeyWord;
   const auto appendRow = [&](const QVariant& baidu) {
     settings.Append();
@@ -225,7 +229,7 @@ TEST_F(DataSets, WritesInsideATransactionAreAllOrNothing) {
   EXPECT_EQ(settings.RecordCount(), 3);
 }
 
-TEST_F(DataSets, StaticCursorAndReadOnlyResults) {
+TEST_P(DataSets, StaticCursorAndReadOnlyResults) {
   AdoQuery& baidu = DM().ADO_Key_Results;
   baidu.Open();
   AdoQuery other(&DM().ADOC);
@@ -250,7 +254,7 @@ TEST_F(DataSets, StaticCursorAndReadOnlyResults) {
   EXPECT_THROW(baidu.Open(), DatabaseError);
 }
 
-TEST_F(DataSets, TableModelShowsTheRowsAndFollowsTheCurrentRow) {
+TEST_P(DataSets, TableModelShowsTheRowsAndFollowsTheCurrentRow) {
   AdoQuery& baidu = DM().ADO_Key_Results;
   DataSetModel& grid = DM().DataSource1;
   QList<int> currentRows;
@@ -293,6 +297,9 @@ TEST_F(DataSets, TableModelShowsTheRowsAndFollowsTheCurrentRow) {
   EXPECT_EQ(currentRows.back(), 2);
 }
 
+INSTANTIATE_TEST_SUITE_P(BothKinds, DataSets,
+                         ::testing::Values(DatabaseKind::File, DatabaseKind::Server), KindName);
+
 }  // namespace
 
 namespace {
@@ -307,7 +314,7 @@ QStringList Texts(AdoQuery& query, const char* field) {
 
 }  // namespace
 
-TEST_F(DataSets, SortedSetsOrderTheirRowsKeepThemEditableAndRenumberThem) {
+TEST_P(DataSets, SortedSetsOrderTheirRowsKeepThemEditableAndRenumberThem) {
   AdoQuery& baidu = DM().ADO_Key_Results;
   baidu.Open();
   baidu.SortBy({QStringLiteral("KeyText"), {}, true});
@@ -336,7 +343,7 @@ TEST_F(DataSets, SortedSetsOrderTheirRowsKeepThemEditableAndRenumberThem) {
   EXPECT_EQ(Texts(baidu, "KeyText"), (QStringList{"SEO", "Keyword", "seo教程"}));
 }
 
-TEST_F(DataSets, CalculatedFieldsSortByTheirTextOnceEveryRowIsRead) {
+TEST_P(DataSets, CalculatedFieldsSortByTheirTextOnceEveryRowIsRead) {
   AdoQuery rows(&DM().ADOC);
   rows.DefineFields({{QStringLiteral("ID"), FieldKind::Integer, false},
                      {QStringLiteral("KeyText"), FieldKind::Text, false},

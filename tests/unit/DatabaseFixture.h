@@ -1,16 +1,20 @@
 #pragma once
 // Scratch databases for the database tests: a folder with data/data.mdb made from the delivered
-// schema script, the program's paths pointed at it, and the data module opened on it.
+// schema script, the program's paths pointed at it, and the data module opened on it; or, for
+// the server kind, a new database on the tests' PostgreSQL server with the module opened there.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <stdexcept>
 
 #include "data/DataModule.h"
 #include "platform/AppPaths.h"
+#include "tests/support/PostgresServer.h"
 
 namespace tandor::testing {
 
@@ -57,14 +61,53 @@ inline QString CreateZongHeChaXunStatement() {
       "GugeFanlian VARCHAR(20),YahuFanlian VARCHAR(20),CDate DATETIME)");
 }
 
+enum class DatabaseKind { File, Server };
+
+inline std::string KindName(const ::testing::TestParamInfo<DatabaseKind>& info) {
+  return info.param == DatabaseKind::File ? "File" : "Server";
+}
+
+// Skips the running test when the kind is the server and the tests' server cannot be had.
+#define SKIP_WITHOUT_SERVER(kind)                          \
+  if ((kind) == ::tandor::testing::DatabaseKind::Server && \
+      !::tandor::testing::PostgresServer::instance())      \
+  GTEST_SKIP() << ::tandor::testing::PostgresServer::why().toStdString()
+
+// Runs statements separated by ";" on an open connection (no ";" inside a literal).
+inline void RunStatements(const QSqlDatabase& db, const QString& script) {
+  for (const QString& statement : script.split(u';')) {
+    if (statement.trimmed().isEmpty()) continue;
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+      throw std::runtime_error("statement failed: " + query.lastError().text().toStdString());
+    }
+  }
+}
+
 class DatabaseFolder {
  public:
   // withDataModule: the data module is created and its connection opened on the database.
-  explicit DatabaseFolder(bool withDataModule = true) {
+  explicit DatabaseFolder(bool withDataModule = true, DatabaseKind kind = DatabaseKind::File)
+      : kind_(kind) {
     if (!dir_.isValid()) throw std::runtime_error("no scratch folder");
     AppPaths::setBaseDir(dir_.path());
     MakeDeliveredDatabase(databasePath());
-    if (withDataModule) CreateDM(databasePath());
+    if (kind == DatabaseKind::Server) {
+      PostgresServer* server = PostgresServer::instance();
+      if (!server) return;  // the test skips
+      server_ = server->createDatabase();
+    }
+    if (withDataModule) CreateDM(location());
+  }
+  // The database the tests work on: the file, or the server's address.
+  QString location() const { return kind_ == DatabaseKind::Server ? server_ : databasePath(); }
+  // Runs a script of statements on the database (the data module is open).
+  void RunScript(const char* script) const {
+    if (kind_ == DatabaseKind::File) {
+      RunSqlScript(databasePath(), QString::fromUtf8(script));
+    } else {
+      RunStatements(DM().ADOC.Database(), QString::fromUtf8(script));
+    }
   }
   ~DatabaseFolder() {
     DestroyDM();
@@ -82,6 +125,8 @@ class DatabaseFolder {
 
  private:
   QTemporaryDir dir_;
+  DatabaseKind kind_;
+  QString server_;
 };
 
 }  // namespace tandor::testing

@@ -26,10 +26,11 @@ INSERT INTO Key_GGResults (web, KeyText, GoogleResults, GooglePage, SDate) VALUE
   ('www.other.cn', 'seo', '第5位', '第1页', '2008-05-02 08:00:00');
 )";
 
-class SqlShapes : public ::testing::Test {
+class SqlShapes : public ::testing::TestWithParam<DatabaseKind> {
  protected:
   void SetUp() override {
-    RunSqlScript(folder.databasePath(), QString::fromUtf8(kRows));
+    SKIP_WITHOUT_SERVER(GetParam());
+    folder.RunScript(kRows);
     AdoQuery& create = DM().ADOQuery1;
     create.Close();
     create.SetSQL(CreateZongHeChaXunStatement());
@@ -62,7 +63,7 @@ class SqlShapes : public ::testing::Test {
     return values;
   }
 
-  DatabaseFolder folder;
+  DatabaseFolder folder{true, GetParam()};
 };
 
 struct ShapeCase {
@@ -79,7 +80,7 @@ QStringList Texts(std::initializer_list<const char*> texts) {
   return list;
 }
 
-TEST_F(SqlShapes, EveryShapeWorksInAnySpellingAndIgnoresCase) {
+TEST_P(SqlShapes, EveryShapeWorksInAnySpellingAndIgnoresCase) {
   const ShapeCase cases[] = {
       {"select * from Key_BDResults",
        {},
@@ -158,7 +159,7 @@ TEST_F(SqlShapes, EveryShapeWorksInAnySpellingAndIgnoresCase) {
   }
 }
 
-TEST_F(SqlShapes, CreateStatementGivesAnAutoNumberedTableThatKeepsLongValuesWhole) {
+TEST_P(SqlShapes, CreateStatementGivesAnAutoNumberedTableThatKeepsLongValuesWhole) {
   const QStringList tables = DM().ADOC.TableNames();
   EXPECT_EQ(tables, Texts({"Web_Info", "KeyWord_Info", "Key_BDResults", "Key_GGResults",
                            "ZongHeChaXun"}));  // sqlite_sequence is a system table
@@ -176,8 +177,12 @@ TEST_F(SqlShapes, CreateStatementGivesAnAutoNumberedTableThatKeepsLongValuesWhol
   ASSERT_TRUE(raw.exec(QStringLiteral("select ID, Web, CDate from ZongHeChaXun order by ID")));
   QStringList stored;
   while (raw.next()) {
-    stored << raw.value(0).toString() + u'|' + raw.value(1).toString() + u'|' +
-                  raw.value(2).toString();
+    // A server gives its timestamps as date-times; a file keeps the stored text.
+    const QVariant date = raw.value(2);
+    const QString dateText = date.typeId() == QMetaType::QDateTime && !date.isNull()
+                                 ? StoredDateTimeText(date.toDateTime())
+                                 : date.toString();
+    stored << raw.value(0).toString() + u'|' + raw.value(1).toString() + u'|' + dateText;
   }
   EXPECT_EQ(stored,
             QStringList({"1|www.abc.com|2008-05-01 00:00:00", "2|www.ABC.com|2008-05-02 00:00:00",
@@ -202,5 +207,8 @@ TEST(DatabaseOpen, RefusesMissingDirectoriesAndNonDatabasesWithoutCreatingAnythi
   EXPECT_FALSE(DMCreated());
   EXPECT_THROW(DM(), DatabaseError);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, SqlShapes,
+                         ::testing::Values(DatabaseKind::File, DatabaseKind::Server), KindName);
 
 }  // namespace

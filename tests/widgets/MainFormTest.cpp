@@ -78,7 +78,7 @@ TEST_F(MainFormTest, MenuItemsInOrderWithSeparators) {
   const QList<QAction*> menus = form.MainMenu1->actions();
   ASSERT_EQ(menus.size(), 3);
   const QStringList expected[] = {
-      {"N4 数据库备份", "N5 -", "N6 数据库还原", "N7 -", "N8 退出"},
+      {"N4 数据库备份", "N5 -", "N6 数据库还原", "N30 数据库服务器", "N7 -", "N8 退出"},
       {"N20 站点管理", "N21 -", "N16 查询功能", "N17 -", "N9 关键字排名查询", "N10 相关关键词查询",
        "N11 网站信息综合查询", "N12 友情链接批量检查", "N13 百度最近收录查询",
        "N14 模拟搜索引擎抓取", "N15 关键词密度检测"},
