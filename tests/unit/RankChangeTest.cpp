@@ -51,9 +51,10 @@ TEST(RankChange, RankingPageIsTheFirstLinkIntoTheSite) {
   EXPECT_EQ(RankingPageOf(entry, "www.absent.com"), "");
 }
 
-class StoredChecks : public ::testing::Test {
+class StoredChecks : public ::testing::TestWithParam<DatabaseKind> {
  protected:
-  DatabaseFolder folder;
+  void SetUp() override { SKIP_WITHOUT_SERVER(GetParam()); }
+  DatabaseFolder folder{true, GetParam()};
 
   void save(const QString& when, const QList<RankResultRow>& baidu,
             const QList<RankResultRow>& google = {}) {
@@ -64,7 +65,7 @@ class StoredChecks : public ::testing::Test {
 
 // Three days of rows: the change looks back past rows of other keywords and sites, an earlier
 // row of the same second, and never takes a row that is no check.
-TEST_F(StoredChecks, ChangeLooksBackToThePreviousCheckOfTheSameKeyword) {
+TEST_P(StoredChecks, ChangeLooksBackToThePreviousCheckOfTheSameKeyword) {
   save("2026-12-07T09:00:00", {{"seo", "搜索排名为8(推广0 - 自然8)", "第1页", "2026-12-1", ""},
                                {"tools", "在1-10页中未查询到结果", "--", "--"}});
   SaveRankResults(QStringLiteral("www.other.com"), RankSettings{},
@@ -98,12 +99,16 @@ TEST_F(StoredChecks, ChangeLooksBackToThePreviousCheckOfTheSameKeyword) {
 
 // A database from before the ranking pages were kept has no table for them: rows show no page,
 // and the first save with one makes the table.
-TEST_F(StoredChecks, DatabaseWithoutTheRankingPageTable) {
+TEST_P(StoredChecks, DatabaseWithoutTheRankingPageTable) {
   save("2026-12-07T09:00:00", {{"seo", "搜索排名为8(推广0 - 自然8)", "第1页", "", ""}});
-  EXPECT_FALSE(DM().ADOC.TableNames().contains(QStringLiteral("Key_RankPage")));
+  EXPECT_FALSE(
+      DM().ADOC.TableNames().contains(QStringLiteral("Key_RankPage"), Qt::CaseInsensitive));
   EXPECT_EQ(StoredRankingPage(SearchEngine::Baidu, 1), QString());
   save("2026-12-08T09:00:00",
        {{"seo", "搜索排名为8(推广0 - 自然8)", "第1页", "", "http://www.mysite.com/a"}});
-  EXPECT_TRUE(DM().ADOC.TableNames().contains(QStringLiteral("Key_RankPage")));
+  EXPECT_TRUE(DM().ADOC.TableNames().contains(QStringLiteral("Key_RankPage"), Qt::CaseInsensitive));
   EXPECT_EQ(StoredRankingPage(SearchEngine::Baidu, 2), QStringLiteral("http://www.mysite.com/a"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, StoredChecks,
+                         ::testing::Values(DatabaseKind::File, DatabaseKind::Server), KindName);
