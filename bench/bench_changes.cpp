@@ -23,40 +23,30 @@ constexpr int kRowsPerEngine = 150000;
 constexpr int kRuns = 5;
 
 void MakeHistory(const QString& path) {
-  if (!bench::makeDatabase(path)) throw std::runtime_error("schema script failed");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-    db.setDatabaseName(path);
-    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
-    QSqlQuery query(db);
-    const QString numbers =
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-            .arg(kRowsPerEngine - 1);
-    // Row i: site i % 10, keyword (i / 10) % 20, day i / 200.
-    const QString saved =
-        QStringLiteral("datetime('2024-01-01 06:30:00', '+' || (i / 200) || ' days')");
-    const QStringList statements = {
-        QStringLiteral("INSERT INTO Web_Info (Web_Name, Web_Url) SELECT 'site' || i, 'www.site' "
-                       "|| i || '.com' FROM (WITH RECURSIVE m(i) AS (SELECT 0 UNION ALL SELECT "
-                       "i + 1 FROM m WHERE i < 9) SELECT i FROM m)"),
-        numbers + QStringLiteral("INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, BaiPage, "
-                                 "BaiduDate, SDate) SELECT 'www.site' || (i % 10) || '.com', "
-                                 "'关键字' || ((i / 10) % 20), '搜索排名为' || (i % 37 + 3) || "
-                                 "'(推广2 - 自然' || (i % 37 + 1) || ')', '第1页', '2008-4-30', "
-                                 "%1 FROM n")
-                      .arg(saved),
-        numbers + QStringLiteral("INSERT INTO Key_GGResults (web, KeyText, GoogleResults, "
-                                 "GooglePage, SDate) SELECT 'www.site' || (i % 10) || '.com', "
-                                 "'关键字' || ((i / 10) % 20), '第' || (i % 41 + 1) || '位', "
-                                 "'第1页', %1 FROM n")
-                      .arg(saved),
-    };
-    for (const QString& statement : statements) {
-      if (!query.exec(statement)) throw std::runtime_error(query.lastError().text().toStdString());
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+  const QString numbers =
+      QStringLiteral(
+          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+          .arg(kRowsPerEngine - 1);
+  // Row i: site i % 10, keyword (i / 10) % 20, day i / 200.
+  const QString saved =
+      QStringLiteral("datetime('2024-01-01 06:30:00', '+' || (i / 200) || ' days')");
+  const QStringList statements = {
+      QStringLiteral("INSERT INTO Web_Info (Web_Name, Web_Url) SELECT 'site' || i, 'www.site' "
+                     "|| i || '.com' FROM (WITH RECURSIVE m(i) AS (SELECT 0 UNION ALL SELECT "
+                     "i + 1 FROM m WHERE i < 9) SELECT i FROM m)"),
+      numbers + QStringLiteral("INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, BaiPage, "
+                               "BaiduDate, SDate) SELECT 'www.site' || (i % 10) || '.com', "
+                               "'关键字' || ((i / 10) % 20), '搜索排名为' || (i % 37 + 3) || "
+                               "'(推广2 - 自然' || (i % 37 + 1) || ')', '第1页', '2008-4-30', "
+                               "%1 FROM n")
+                    .arg(saved),
+      numbers + QStringLiteral("INSERT INTO Key_GGResults (web, KeyText, GoogleResults, "
+                               "GooglePage, SDate) SELECT 'www.site' || (i % 10) || '.com', "
+                               "'关键字' || ((i / 10) % 20), '第' || (i % 41 + 1) || '位', "
+                               "'第1页', %1 FROM n")
+                    .arg(saved),
+  };
+  bench::makeFilledDatabase(path, statements);
 }
 
 double RunMs(const QString& program, const QStringList& arguments) {

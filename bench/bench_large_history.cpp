@@ -47,35 +47,26 @@ void MakeInstall(const QString& folder, int rows) {
   QDir(folder).mkpath(QStringLiteral("data"));
   QDir(folder).mkpath(QStringLiteral("Html"));
   const QString path = QDir(folder).filePath(QStringLiteral("data/data.mdb"));
-  if (!bench::makeDatabase(path)) throw std::runtime_error("schema script failed");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-    db.setDatabaseName(path);
-    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
-    QSqlQuery query(db);
-    const QString numbers =
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-            .arg(rows / 2);
-    const QString saved = QStringLiteral(
-        "datetime('2000-01-01 06:30:00', '+' || (i / 40) || ' "
-        "days', '+' || (i % 40) || ' seconds')");
-    for (const QString& statement :
-         {numbers + QStringLiteral("INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, "
-                                   "BaiPage, BaiduDate, SDate) SELECT 'www.site' || (i % 10) || "
-                                   "'.com', '关键字' || (i % 20), '搜索排名为' || (i % 90 + 3) || "
-                                   "'(推广2 - 自然' || (i % 90 + 1) || ')', '第' || (i % 10 + 1) "
-                                   "|| '页', '2008-4-30', %1 FROM n")
-                        .arg(saved),
-          numbers + QStringLiteral("INSERT INTO Key_GGResults (web, KeyText, GoogleResults, "
-                                   "GooglePage, SDate) SELECT 'www.site' || (i % 10) || '.com', "
-                                   "'关键字' || (i % 20), '第' || (i % 90 + 1) || '位', '第' || "
-                                   "(i % 10 + 1) || '页', %1 FROM n")
-                        .arg(saved)}) {
-      if (!query.exec(statement)) throw std::runtime_error(query.lastError().text().toStdString());
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+  const QString numbers =
+      QStringLiteral(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+          .arg(rows / 2);
+  const QString saved = QStringLiteral(
+      "datetime('2000-01-01 06:30:00', '+' || (i / 40) || ' "
+      "days', '+' || (i % 40) || ' seconds')");
+  bench::makeFilledDatabase(
+      path,
+      {numbers + QStringLiteral("INSERT INTO Key_BDResults (Web, KeyText, BaiduResults, "
+                                "BaiPage, BaiduDate, SDate) SELECT 'www.site' || (i % 10) || "
+                                "'.com', '关键字' || (i % 20), '搜索排名为' || (i % 90 + 3) || "
+                                "'(推广2 - 自然' || (i % 90 + 1) || ')', '第' || (i % 10 + 1) "
+                                "|| '页', '2008-4-30', %1 FROM n")
+                     .arg(saved),
+       numbers + QStringLiteral("INSERT INTO Key_GGResults (web, KeyText, GoogleResults, "
+                                "GooglePage, SDate) SELECT 'www.site' || (i % 10) || '.com', "
+                                "'关键字' || (i % 20), '第' || (i % 90 + 1) || '位', '第' || "
+                                "(i % 10 + 1) || '页', %1 FROM n")
+                     .arg(saved)});
 }
 
 double SaveMs(const QString& folder) {

@@ -9,12 +9,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "data/DataModule.h"
@@ -175,6 +179,20 @@ void linger(int milliseconds) {
 }
 
 bool makeDatabase(const QString& path) { return testing::makeDeliveredDatabase(path); }
+
+void makeFilledDatabase(const QString& path, const QStringList& statements) {
+  if (!makeDatabase(path)) throw std::runtime_error("schema script failed");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+    db.setDatabaseName(path);
+    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
+    QSqlQuery query(db);
+    for (const QString& statement : statements) {
+      if (!query.exec(statement)) throw std::runtime_error(query.lastError().text().toStdString());
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+}
 
 double loadInBarePanes(const QStringList& addresses, int lingerMs) {
   std::vector<std::unique_ptr<PagePane>> panes;

@@ -63,6 +63,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
 void linger(int milliseconds);
 // Makes a database file from the delivered schema script; false when that fails.
 bool makeDatabase(const QString& path);
+// A delivered database at path with the statements run on it (generated histories); throws
+// when a statement fails.
+void makeFilledDatabase(const QString& path, const QStringList& statements);
 // Bare silent panes, one per address, load the addresses side by side. Returns the time until
 // all completed in ms, or -1 when one did not load; the panes live on for lingerMs after that.
 double loadInBarePanes(const QStringList& addresses, int lingerMs);
