@@ -12,7 +12,7 @@ const QStringList kCommands = {QStringLiteral("rank"),    QStringLiteral("overvi
                                QStringLiteral("changes"), QStringLiteral("copy")};
 
 // An option and the commands that take it (none listed: the program itself, without a command).
-struct OptionSpec {
+struct OptionEntry {
   QCommandLineOption option;
   QStringList commands;
 };
@@ -26,8 +26,8 @@ QCommandLineOption flag(const QStringList& names, const QString& description) {
   return QCommandLineOption(names, description);
 }
 
-const QList<OptionSpec>& optionSpecs() {
-  static const QList<OptionSpec> specs = {
+const QList<OptionEntry>& optionEntries() {
+  static const QList<OptionEntry> entries = {
       {flag({QStringLiteral("all")}, QStringLiteral("every registered site")),
        {QStringLiteral("rank"), QStringLiteral("overview"), QStringLiteral("settings"),
         QStringLiteral("changes")}},
@@ -84,13 +84,13 @@ const QList<OptionSpec>& optionSpecs() {
             QStringLiteral("the data folder (database, reports) that the program uses")),
        {QString()}},
   };
-  return specs;
+  return entries;
 }
 
 // Every option when command is null, else the options of that command.
 void addOptions(QCommandLineParser& parser, const std::optional<QString>& command) {
-  for (const OptionSpec& spec : optionSpecs()) {
-    if (!command || spec.commands.contains(*command)) parser.addOption(spec.option);
+  for (const OptionEntry& entry : optionEntries()) {
+    if (!command || entry.commands.contains(*command)) parser.addOption(entry.option);
   }
 }
 
@@ -145,14 +145,14 @@ const QList<CommandUsage>& commandUsages() {
 // The options of the command, or every option when command is null.
 QString optionLines(const std::optional<QString>& command) {
   QString text = QStringLiteral("Options:\n");
-  for (const OptionSpec& spec : optionSpecs()) {
-    if (command && !spec.commands.contains(*command)) continue;
+  for (const OptionEntry& entry : optionEntries()) {
+    if (command && !entry.commands.contains(*command)) continue;
     QStringList names;
-    for (const QString& name : spec.option.names())
+    for (const QString& name : entry.option.names())
       names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
     QString left = names.join(QStringLiteral(", "));
-    if (!spec.option.valueName().isEmpty()) left += QLatin1Char(' ') + spec.option.valueName();
-    text += QStringLiteral("  %1 %2\n").arg(left, -28).arg(spec.option.description());
+    if (!entry.option.valueName().isEmpty()) left += QLatin1Char(' ') + entry.option.valueName();
+    text += QStringLiteral("  %1 %2\n").arg(left, -28).arg(entry.option.description());
   }
   return text;
 }
