@@ -1,7 +1,7 @@
 #include "pages/PageRecognition.h"
 
 #include <QUrl>
-#include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "pages/TextHelpers.h"
@@ -122,10 +122,24 @@ const PageRule& ruleOf(PageKind kind) {
   return kRules[0];
 }
 
-bool contains(std::string_view text, const char* utf8) { return ByteSearch(text, gbk(utf8)) != 0; }
+// A marker as page text: converted to GBK once, the first time a page is judged by it.
+const std::string& gbkMarker(const char* utf8) {
+  static std::map<const char*, std::string> converted;
+  auto found = converted.find(utf8);
+  if (found == converted.end()) found = converted.emplace(utf8, gbk(utf8)).first;
+  return found->second;
+}
 
-bool verificationPage(PageFamily family, std::string_view readText, std::string_view markup,
-                      const QString& finalUrl) {
+bool contains(std::string_view text, const char* utf8) {
+  return ByteSearch(text, gbkMarker(utf8)) != 0;
+}
+
+bool onVerificationPath(const QString& finalUrl) {
+  return QUrl(finalUrl).path().startsWith(QLatin1String(kGoogleVerificationPath));
+}
+
+// Whether a page that showed none of its markers is the engine's verification page by its words.
+bool verificationWords(PageFamily family, std::string_view readText, std::string_view markup) {
   switch (family) {
     case PageFamily::Baidu:
       for (const char* word : kBaiduVerificationWords) {
@@ -133,7 +147,6 @@ bool verificationPage(PageFamily family, std::string_view readText, std::string_
       }
       return false;
     case PageFamily::Google:
-      if (QUrl(finalUrl).path().startsWith(QLatin1String(kGoogleVerificationPath))) return true;
       for (const char* word : kGoogleVerificationWords) {
         if (contains(markup, word) || contains(readText, word)) return true;
       }
@@ -156,8 +169,7 @@ PageVerdict RecognisePage(PageKind kind, std::string_view readText, std::string_
                           const QString& finalUrl) {
   const PageRule& rule = ruleOf(kind);
   // A redirect to the verification path decides, whatever the page echoes of the query.
-  if (rule.family == PageFamily::Google &&
-      QUrl(finalUrl).path().startsWith(QLatin1String(kGoogleVerificationPath)))
+  if (rule.family == PageFamily::Google && onVerificationPath(finalUrl))
     return PageVerdict::Verification;
   if (rule.recognisedBy.empty()) {
     if (!blank(readText)) return PageVerdict::Answer;
@@ -168,7 +180,7 @@ PageVerdict RecognisePage(PageKind kind, std::string_view readText, std::string_
       if (complete) return PageVerdict::Answer;
     }
   }
-  if (verificationPage(rule.family, readText, markup, finalUrl)) return PageVerdict::Verification;
+  if (verificationWords(rule.family, readText, markup)) return PageVerdict::Verification;
   return PageVerdict::Foreign;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "data/DataModule.h"
 #include "data/DatabaseError.h"
@@ -162,16 +163,14 @@ TFrame_guanjianzichaxun::TFrame_guanjianzichaxun(QWidget* owner) : ToolPage(owne
                                    {QStringLiteral("谷歌排名"), 250, true},
                                    {QStringLiteral("页数"), 70, true}});
   // Each row a walk adds says, as its tip, what moved since the last saved check.
-  connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex&, int first, int last) {
-            for (int row = first; row <= last; ++row)
-              describeRow(*ListView1->topLevelItem(row), SearchEngine::Baidu);
-          });
-  connect(ListView2->model(), &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex&, int first, int last) {
-            for (int row = first; row <= last; ++row)
-              describeRow(*ListView2->topLevelItem(row), SearchEngine::Google);
-          });
+  for (auto [list, engine] :
+       {std::pair{ListView1, SearchEngine::Baidu}, std::pair{ListView2, SearchEngine::Google}}) {
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this,
+            [this, list, engine](const QModelIndex&, int first, int last) {
+              for (int row = first; row <= last; ++row)
+                describeRow(*list->topLevelItem(row), engine);
+            });
+  }
   for (QTreeWidget* list : {ListView1, ListView2}) {
     list->setToolTip(QStringLiteral("单击右键可网页打开"));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
